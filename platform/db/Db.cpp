@@ -8,7 +8,14 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace db {
@@ -142,6 +149,16 @@ void exec(sqlite3* h, const QString& path, const QString& sql) {
         sqlite3_free(err);
         fail(h, path, QStringLiteral("A statement"));
     }
+}
+
+void flushToDisk(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return;
+#ifdef Q_OS_WIN
+    _commit(f.handle());
+#else
+    ::fsync(f.handle());
+#endif
 }
 
 QString passwordDigest(const QString& salt, const QString& password) {
@@ -317,6 +334,7 @@ struct FileHandle {
     QString passwordRecord;            // "salt$digest" or empty
 
     ~FileHandle() {
+        sqlite3_finalize(versionStmt);
         if (h) sqlite3_close_v2(h);
     }
 
@@ -374,11 +392,14 @@ struct FileHandle {
     }
 
     // Notices changes made by other programs since the last look.
+    sqlite3_stmt* versionStmt = nullptr;
+
     void checkExternal() {
-        Stmt s(h, QStringLiteral("PRAGMA data_version"), path);
-        s.step();
-        const int v = sqlite3_column_int(s.get(), 0);
-        s.reset();
+        if (!versionStmt && sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &versionStmt, nullptr) != SQLITE_OK)
+            fail(h, path, QStringLiteral("Reading"));
+        int v = dataVersion;
+        if (sqlite3_step(versionStmt) == SQLITE_ROW) v = sqlite3_column_int(versionStmt, 0);
+        sqlite3_reset(versionStmt);
         if (dataVersion != -1 && v != dataVersion) ++generation;
         dataVersion = v;
     }
@@ -393,6 +414,9 @@ void createTableFile(const QString& path, const TableDef& def, const QString& pa
     try {
         QStringList cols;
         for (const FieldDef& f : def.fields) cols << quoted(f.name) + QLatin1Char(' ') + declaredType(f);
+        // A new file needs no journal: on failure it is removed; it is flushed once when complete.
+        exec(h, path, QStringLiteral("PRAGMA journal_mode=OFF"));
+        exec(h, path, QStringLiteral("PRAGMA synchronous=OFF"));
         exec(h, path, QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
         exec(h, path, QStringLiteral("BEGIN"));
         exec(h, path, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.tableName), cols.join(QStringLiteral(", "))));
@@ -413,6 +437,7 @@ void createTableFile(const QString& path, const TableDef& def, const QString& pa
         }
         exec(h, path, QStringLiteral("COMMIT"));
         sqlite3_close_v2(h);
+        flushToDisk(path);
     } catch (...) {
         sqlite3_close_v2(h);
         QFile::remove(path);
@@ -567,8 +592,7 @@ Table::Table(Connection* conn, QObject* parent) : QObject(parent), m_conn(conn) 
 
 Table::~Table() {
     if (isOpen()) {
-        sqlite3_finalize(m_rowStmt);
-        m_rowStmt = nullptr;
+        forceClose();
         if (m_conn) m_conn->unregisterCursor(this);
     }
 }
@@ -588,7 +612,7 @@ void Table::requireOpen(const char* what) const {
 void Table::setState(State s) {
     if (m_state == s) return;
     m_state = s;
-    emit stateChanged();
+    notifyState();
 }
 
 void Table::open() {
@@ -623,6 +647,13 @@ void Table::open() {
                                    .toUtf8();
         if (sqlite3_prepare_v2(handle(), sql.constData(), -1, &m_rowStmt, nullptr) != SQLITE_OK)
             fail(handle(), fh->path, QStringLiteral("Opening"));
+        QStringList marks;
+        for (int i = 1; i <= kWindow; ++i) marks << QStringLiteral("?%1").arg(i);
+        const QByteArray winSql = QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
+                                      .arg(cols.join(QStringLiteral(",")), m_sqlName, marks.join(QLatin1Char(',')))
+                                      .toUtf8();
+        if (sqlite3_prepare_v2(handle(), winSql.constData(), -1, &m_winStmt, nullptr) != SQLITE_OK)
+            fail(handle(), fh->path, QStringLiteral("Opening"));
     } catch (...) {
         m_fh.reset();
         throw;
@@ -630,7 +661,7 @@ void Table::open() {
     m_conn->registerCursor(this);
     m_listValid = false;
     m_state = State::Browse;
-    emit stateChanged();
+    notifyState();
     first();
 }
 
@@ -644,8 +675,10 @@ void Table::forceClose() {
     if (m_state == State::Inactive) return;
     sqlite3_finalize(m_rowStmt);
     m_rowStmt = nullptr;
-    for (sqlite3_stmt* s : std::as_const(m_seekStmts)) sqlite3_finalize(s);
-    m_seekStmts.clear();
+    sqlite3_finalize(m_winStmt);
+    m_winStmt = nullptr;
+    m_win.clear();
+    dropSeekStatements();
     m_fh.reset();
     m_rowids.clear();
     m_posOf.clear();
@@ -657,7 +690,12 @@ void Table::forceClose() {
     m_buffer.clear();
     m_modified = false;
     m_state = State::Inactive;
-    emit stateChanged();
+    notifyState();
+}
+
+void Table::dropSeekStatements() {
+    for (sqlite3_stmt* st : std::as_const(m_seekStmts)) sqlite3_finalize(st);
+    m_seekStmts.clear();
 }
 
 // An order must be backed by an index whose leading fields are the order's fields.
@@ -678,6 +716,7 @@ void Table::setIndexFieldNames(const QString& names) {
         if (!part.trimmed().isEmpty()) fields << part.trimmed();
     if (isOpen()) validateOrder(fields, names);
     const bool changed = fields != m_orderFields;
+    if (changed) dropSeekStatements();
     m_orderNames = names;
     m_orderFields = fields;
     if (isOpen() && changed) {
@@ -702,6 +741,7 @@ void Table::setFilter(const QString& expression) {
         value = m.captured(3);
         if (isOpen()) fieldIndexOrThrow(field);
     }
+    dropSeekStatements();
     m_filterText = e;
     m_filterField = field;
     m_filterValue = value;
@@ -714,6 +754,7 @@ void Table::setFilter(const QString& expression) {
 
 void Table::setFiltered(bool on) {
     if (m_filtered == on) return;
+    dropSeekStatements();
     m_filtered = on;
     if (isOpen()) {
         checkBrowse();
@@ -748,11 +789,25 @@ void Table::buildList() {
     m_posOfValid = false;
     m_listValid = true;
     m_listGeneration = m_fh->generation;
+    ++m_listStamp;
+}
+
+qint64 Table::currentRowid() const {
+    if (m_pendingRowid) return m_pendingRowid;
+    if (m_pos >= 0 && m_pos < static_cast<int>(m_rowids.size())) return m_rowids[m_pos];
+    return 0;
+}
+
+int Table::recNo() {
+    if (!isOpen()) return 0;
+    ensureList();
+    return m_pos + 1;
 }
 
 void Table::ensureList() {
     if (m_listValid && m_listGeneration == m_fh->generation) return;
-    const qint64 current = (m_listValid && m_pos >= 0 && m_pos < static_cast<int>(m_rowids.size())) ? m_rowids[m_pos] : 0;
+    const qint64 current = currentRowid();
+    m_pendingRowid = 0;
     const int oldPos = m_pos;
     buildList();
     m_rowLoaded = false;
@@ -778,7 +833,7 @@ void Table::moveTo(int pos) {
     m_pos = pos;
     m_rowLoaded = false;
     m_eof = m_bof = m_rowids.empty();
-    emit rowChanged();
+    notifyRow();
 }
 
 void Table::checkBrowse() {
@@ -795,6 +850,7 @@ void Table::first() {
     checkBrowse();
     m_fh->checkExternal();
     ensureList();
+    m_movingBack = false;
     moveTo(m_rowids.empty() ? -1 : 0);
     m_bof = true;
 }
@@ -804,6 +860,7 @@ void Table::last() {
     checkBrowse();
     m_fh->checkExternal();
     ensureList();
+    m_movingBack = true;
     moveTo(static_cast<int>(m_rowids.size()) - 1);
     m_eof = true;
 }
@@ -812,12 +869,13 @@ void Table::next() {
     requireOpen("go to the next record");
     checkBrowse();
     ensureList();
+    m_movingBack = false;
     if (m_pos + 1 < static_cast<int>(m_rowids.size())) {
         m_pos++;
         m_rowLoaded = false;
         m_bof = false;
         m_eof = false;
-        emit rowChanged();
+        notifyRow();
     } else {
         m_eof = true;
     }
@@ -827,12 +885,13 @@ void Table::prior() {
     requireOpen("go to the previous record");
     checkBrowse();
     ensureList();
+    m_movingBack = true;
     if (m_pos > 0) {
         m_pos--;
         m_rowLoaded = false;
         m_bof = false;
         m_eof = false;
-        emit rowChanged();
+        notifyRow();
     } else {
         m_bof = true;
     }
@@ -856,14 +915,62 @@ void Table::refresh() {
 void Table::fileChanged() {
     if (!isOpen()) return;
     m_rowLoaded = false;
-    if (m_state == State::Browse) {
-        ensureList();
-        m_eof = m_bof = m_rowids.empty();
+    m_listValid = false; // reread when next used
+    if (m_state == State::Browse) notifyRow();
+}
+
+void Table::disableControls() { ++m_controlsDisabled; }
+
+void Table::enableControls() {
+    if (m_controlsDisabled > 0 && --m_controlsDisabled == 0) {
+        emit stateChanged();
         emit rowChanged();
     }
 }
 
+void Table::notifyRow() {
+    if (!m_controlsDisabled) emit rowChanged();
+}
+void Table::notifyData() {
+    if (!m_controlsDisabled) emit dataChanged();
+}
+void Table::notifyState() {
+    if (!m_controlsDisabled) emit stateChanged();
+}
+
 int Table::fieldIndex(const QString& name) const {
+    // Names are mostly passed as the same string objects again and again: remember where each
+    // one was found, and verify the spelling before trusting it.
+    const auto key = reinterpret_cast<quintptr>(name.constData());
+    const size_t home = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56);
+    for (size_t probe = 0; probe < 4; ++probe) {
+        const NameSlot& slot = m_nameCache[(home + probe) % kNameCacheSize];
+        if (slot.data != name.constData()) continue;
+        if (slot.index >= 0 && slot.index < m_fields.size()) {
+            const QString& f = m_fields.at(slot.index).name;
+            if (f.size() == name.size() &&
+                std::memcmp(f.constData(), name.constData(), sizeof(QChar) * static_cast<size_t>(f.size())) == 0)
+                return slot.index;
+        }
+        break;
+    }
+    const int found = fieldIndexSlow(name);
+    if (found >= 0 && m_fields.at(found).name == name) {
+        NameSlot* target = &m_nameCache[home];
+        for (size_t probe = 0; probe < 4; ++probe) {
+            NameSlot& slot = m_nameCache[(home + probe) % kNameCacheSize];
+            if (!slot.data || slot.data == name.constData()) {
+                target = &slot;
+                break;
+            }
+        }
+        target->data = name.constData();
+        target->index = found;
+    }
+    return found;
+}
+
+int Table::fieldIndexSlow(const QString& name) const {
     const auto it = m_fieldExact.constFind(name);
     if (it != m_fieldExact.constEnd()) return it.value();
     return m_fieldIdx.value(name.toLower(), -1);
@@ -880,22 +987,64 @@ int Table::fieldIndexOrThrow(const QString& name) const {
 
 const FieldDef& Table::fieldDef(const QString& name) const { return m_fields.at(fieldIndexOrThrow(name)); }
 
+// Rows are read ahead in windows of kWindow rows of the active order: one read of the file per
+// window instead of one per row, and every value converted once.
 void Table::loadRow() const {
     if (m_rowLoaded) return;
-    m_row.fill(QVariant(), m_fields.size());
-    if (m_pos < 0 || m_pos >= static_cast<int>(m_rowids.size())) {
+    if (m_row.size() != m_fields.size()) m_row.resize(m_fields.size());
+    const qint64 rowid = currentRowid();
+    if (!rowid) {
+        m_row.fill(QVariant());
         m_rowLoaded = true;
         return;
     }
-    sqlite3_bind_int64(m_rowStmt, 1, m_rowids[m_pos]);
+    if (!m_pendingRowid) {
+        const int n = static_cast<int>(m_rowids.size());
+        const bool windowValid = m_winStamp == m_listStamp && m_winGeneration == m_fh->generation;
+        if (!windowValid || m_pos < m_winStart || m_pos >= m_winStart + static_cast<int>(m_win.size())) {
+            const int start = m_movingBack ? std::max(0, m_pos - kWindow + 1) : m_pos;
+            const int count = std::min(kWindow, n - start);
+            for (int i = 0; i < kWindow; ++i) {
+                if (i < count)
+                    sqlite3_bind_int64(m_winStmt, i + 1, m_rowids[start + i]);
+                else
+                    sqlite3_bind_null(m_winStmt, i + 1);
+            }
+            m_win.assign(static_cast<size_t>(count), QVector<QVariant>());
+            int rc;
+            while ((rc = sqlite3_step(m_winStmt)) == SQLITE_ROW) {
+                const qint64 id = sqlite3_column_int64(m_winStmt, 0);
+                for (int i = 0; i < count; ++i) {
+                    if (m_rowids[start + i] != id) continue;
+                    QVector<QVariant>& row = m_win[static_cast<size_t>(i)];
+                    row.resize(m_fields.size());
+                    for (int c = 0; c < m_fields.size(); ++c) row[c] = columnValue(m_winStmt, c + 1);
+                    break;
+                }
+            }
+            sqlite3_reset(m_winStmt);
+            if (rc != SQLITE_DONE) fail(m_fh->h, m_fh->path, QStringLiteral("Reading records"));
+            m_winStart = start;
+            m_winStamp = m_listStamp;
+            m_winGeneration = m_fh->generation;
+        }
+        const QVector<QVariant>& row = m_win[static_cast<size_t>(m_pos - m_winStart)];
+        if (row.isEmpty())
+            m_row.fill(QVariant()); // deleted by another program: reads as empty until the cursor moves
+        else
+            m_row = row;
+        m_rowLoaded = true;
+        return;
+    }
+    sqlite3_bind_int64(m_rowStmt, 1, rowid);
     const int rc = sqlite3_step(m_rowStmt);
     if (rc == SQLITE_ROW) {
         for (int c = 0; c < m_fields.size(); ++c) m_row[c] = columnValue(m_rowStmt, c);
         sqlite3_reset(m_rowStmt);
     } else {
         sqlite3_reset(m_rowStmt);
+        m_row.fill(QVariant());
         if (rc != SQLITE_DONE) fail(m_fh->h, m_fh->path, QStringLiteral("Reading a record"));
-        // The row was deleted by another program: it reads as empty until the cursor moves.
     }
     m_rowLoaded = true;
 }
@@ -906,7 +1055,7 @@ const QVariant& Table::raw(int idx) const {
     return m_row.at(idx);
 }
 
-QVariant Table::value(const QString& name) const {
+const QVariant& Table::value(const QString& name) const {
     requireOpen("read a field");
     return raw(fieldIndexOrThrow(name));
 }
@@ -1132,7 +1281,7 @@ void Table::storeField(const QString& name, const QVariant& stored, bool convert
     const int i = fieldIndexOrThrow(name);
     m_buffer[i] = convert ? toStored(i, stored) : stored;
     m_modified = true;
-    emit dataChanged();
+    notifyData();
 }
 
 void Table::setValue(const QString& name, const QVariant& v) { storeField(name, v, true); }
@@ -1161,7 +1310,7 @@ void Table::append() {
     m_editRowid = 0;
     m_modified = false;
     setState(State::Insert);
-    emit dataChanged();
+    notifyData();
 }
 
 void Table::edit() {
@@ -1207,15 +1356,17 @@ void Table::post() {
             throw DbError(QStringLiteral("The record could not be saved: it was deleted from \"%1\" meanwhile.")
                               .arg(m_fileName));
     }
-    m_fh->checkExternal();
     m_buffer.clear();
     m_modified = false;
     m_state = State::Browse;
     m_conn->notifyFileChanged(m_fileName, this);
-    ensureList();
-    const int p = positionOf(rowid);
-    moveTo(p >= 0 ? p : std::min(m_pos, static_cast<int>(m_rowids.size()) - 1));
-    emit stateChanged();
+    // The order position is found when next needed, so appending many rows stays cheap.
+    m_pendingRowid = rowid;
+    m_listValid = false;
+    m_rowLoaded = false;
+    m_eof = m_bof = false;
+    notifyRow();
+    notifyState();
 }
 
 void Table::cancel() {
@@ -1224,8 +1375,8 @@ void Table::cancel() {
     m_modified = false;
     m_state = State::Browse;
     m_rowLoaded = false;
-    emit stateChanged();
-    emit rowChanged();
+    notifyState();
+    notifyRow();
 }
 
 void Table::deleteRecord() {
@@ -1241,46 +1392,50 @@ void Table::deleteRecord() {
     Stmt s(handle(), QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName), m_fh->path);
     sqlite3_bind_int64(s.get(), 1, m_rowids[m_pos]);
     s.step();
-    m_fh->checkExternal();
-    const int oldPos = m_pos;
     m_conn->notifyFileChanged(m_fileName, this);
-    buildList();
-    moveTo(m_rowids.empty() ? -1 : std::min(oldPos, static_cast<int>(m_rowids.size()) - 1));
+    ensureList(); // the deleted row is gone: the cursor keeps its place, on the following row
+    moveTo(m_rowids.empty() ? -1 : m_pos);
 }
 
 bool Table::seekWhere(const QStringList& fields, const QVariantList& values, bool keyOrder) {
+    Q_UNUSED(keyOrder);
     requireOpen("search");
     checkBrowse();
     m_fh->checkExternal();
     ensureList();
-    QStringList conds;
+    // One prepared statement per shape of search: fields, empty values, filter.
+    QByteArray shape;
+    QVector<int> idxs;
+    QVector<bool> nulls;
     QVariantList binds;
     for (int i = 0; i < fields.size(); ++i) {
         const int idx = fieldIndexOrThrow(fields.at(i));
         const QVariant stored = toStored(idx, values.at(i));
-        if (stored.isNull()) {
-            conds << quoted(m_fields.at(idx).name) + QStringLiteral(" IS NULL");
-        } else {
-            conds << quoted(m_fields.at(idx).name) + QStringLiteral(" = ?");
-            binds << stored;
-        }
+        idxs << idx;
+        nulls << stored.isNull();
+        shape.append(QByteArray::number(idx)).append(stored.isNull() ? 'n' : 'v').append(',');
+        if (!stored.isNull()) binds << stored;
     }
     const QString filter = whereFilter();
     if (!filter.isEmpty()) {
-        conds << filter;
+        shape.append('f');
         if (!m_filterValue.isEmpty()) binds << toStored(fieldIndexOrThrow(m_filterField), m_filterValue);
     }
-    Q_UNUSED(keyOrder);
-    QStringList cols;
-    for (const FieldDef& f : std::as_const(m_fields)) cols << quoted(f.name);
-    const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3%4 LIMIT 1")
-                            .arg(cols.join(QLatin1Char(',')), m_sqlName, conds.join(QStringLiteral(" AND ")), orderBy());
-    sqlite3_stmt* st = m_seekStmts.value(sql);
+    sqlite3_stmt* st = m_seekStmts.value(shape);
     if (!st) {
+        QStringList conds;
+        for (int k = 0; k < idxs.size(); ++k)
+            conds << quoted(m_fields.at(idxs.at(k)).name) +
+                         (nulls.at(k) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+        if (!filter.isEmpty()) conds << filter;
+        QStringList cols;
+        for (const FieldDef& f : std::as_const(m_fields)) cols << quoted(f.name);
+        const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3%4 LIMIT 1")
+                                .arg(cols.join(QLatin1Char(',')), m_sqlName, conds.join(QStringLiteral(" AND ")), orderBy());
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(handle(), utf8.constData(), -1, &st, nullptr) != SQLITE_OK)
             fail(handle(), m_fh->path, QStringLiteral("Searching"));
-        m_seekStmts.insert(sql, st);
+        m_seekStmts.insert(shape, st);
     }
     for (int i = 0; i < binds.size(); ++i) bindValue(st, i + 1, binds.at(i));
     const int rc = sqlite3_step(st);
@@ -1301,7 +1456,7 @@ bool Table::seekWhere(const QStringList& fields, const QVariantList& values, boo
     m_pos = p;
     m_rowLoaded = true;
     m_eof = m_bof = false;
-    emit rowChanged();
+    notifyRow();
     return true;
 }
 
@@ -1326,8 +1481,8 @@ bool Table::locate(const QString& field1, const QVariant& value1, const QString&
 }
 
 Bookmark Table::bookmark() const {
-    if (!isOpen() || m_pos < 0 || m_pos >= static_cast<int>(m_rowids.size())) return 0;
-    return m_rowids[m_pos];
+    if (!isOpen()) return 0;
+    return currentRowid();
 }
 
 bool Table::gotoBookmark(Bookmark b) {
@@ -1354,7 +1509,7 @@ void Table::zap() {
     }
     if (m_state != State::Browse) cancel();
     exec(handle(), m_fh->path, QStringLiteral("DELETE FROM %1").arg(m_sqlName));
-    m_fh->checkExternal();
+    m_pendingRowid = 0;
     m_conn->notifyFileChanged(m_fileName, this);
     buildList();
     moveTo(-1);
@@ -1473,7 +1628,6 @@ int Query::execute() {
     }
     const int changed = readOnly ? 0 : sqlite3_changes(q.fh->h);
     if (!readOnly) {
-        q.fh->checkExternal();
         m_conn->notifyFileChanged(file);
     }
     return changed;

@@ -164,7 +164,7 @@ public:
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     int recordCount();
-    int recNo() const { return m_pos + 1; } // 1-based position in the active order; 0 when empty
+    int recNo(); // 1-based position in the active order; 0 when empty
     bool isEmpty() { return recordCount() == 0; }
 
     // Fields of the table file.
@@ -175,7 +175,7 @@ public:
 
     // Reading the current row (or the edit buffer while editing). Empty fields read as
     // "", 0, false, invalid date.
-    QVariant value(const QString& name) const; // null QVariant for empty
+    const QVariant& value(const QString& name) const; // null QVariant for empty; valid until the cursor moves
     bool isNull(const QString& name) const;
     QString asString(const QString& name) const;
     qint64 asInteger(const QString& name) const;
@@ -221,6 +221,10 @@ public:
     // Rereads the rows (after changes made by other programs).
     void refresh();
 
+    // While disabled (nested), no signals reach observers; enabling sends one row change.
+    void disableControls();
+    void enableControls();
+
     // Used by the connection: the rows of the file changed.
     void fileChanged();
     void forceClose();
@@ -244,6 +248,12 @@ private:
     bool seekWhere(const QStringList& fields, const QVariantList& values, bool keyOrder);
     const QVariant& raw(int idx) const;
     void storeField(const QString& name, const QVariant& v, bool convert);
+    qint64 currentRowid() const;
+    int fieldIndexSlow(const QString& name) const;
+    void dropSeekStatements();
+    void notifyRow();
+    void notifyData();
+    void notifyState();
     void validateOrder(const QStringList& fields, const QString& names) const;
     void checkBrowse(); // posts a changed edit buffer, drops an unchanged one
     QVariant toStored(int idx, const QVariant& v) const;
@@ -284,8 +294,24 @@ private:
     qint64 m_editRowid = 0;
     bool m_modified = false;
 
+    qint64 m_pendingRowid = 0; // the row just written, placed in the order when next needed
+    int m_controlsDisabled = 0;
     sqlite3_stmt* m_rowStmt = nullptr;
-    QHash<QString, sqlite3_stmt*> m_seekStmts;
+    QHash<QByteArray, sqlite3_stmt*> m_seekStmts;
+    struct NameSlot {
+        const QChar* data = nullptr;
+        int index = -1;
+    };
+    static constexpr int kNameCacheSize = 256;
+    static constexpr int kWindow = 64;
+    sqlite3_stmt* m_winStmt = nullptr;
+    mutable std::vector<QVector<QVariant>> m_win;
+    mutable int m_winStart = -1;
+    mutable quint64 m_winStamp = 0;
+    mutable quint64 m_winGeneration = 0;
+    quint64 m_listStamp = 0;
+    bool m_movingBack = false;
+    mutable NameSlot m_nameCache[kNameCacheSize];
 };
 
 class Transaction {
