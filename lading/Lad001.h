@@ -1,0 +1,124 @@
+// The main window: the notebook with every tab, the main menu, the connection and the cursors,
+// the start-up that runs on activation, and the menu commands.
+#pragma once
+
+#include "common/MaintContext.h"
+#include "lading/LadingCursors.h"
+#include "lading/LadingStartup.h"
+
+#include <QDate>
+#include <QMainWindow>
+
+class QAction;
+class QFrame;
+class QMenuBar;
+class QTabWidget;
+class PartyTab;
+class EquipTab;
+class CompanyTab;
+class DefaultsTab;
+class BillEditor;
+class BillList;
+class ReportsTab;
+class TFormEmail;
+
+class TFormLading : public QMainWindow {
+    Q_OBJECT
+public:
+    // Notebook pages by index.
+    enum Page { PageBill = 0, PageBill2, PageCompany, PageOrigins, PageCarriers, PageConsignees, PageEquipment,
+                PageDefaults, PageReports };
+
+    explicit TFormLading(QWidget* parent = nullptr);
+    ~TFormLading() override;
+
+    // The e-mail window, created by the program entry right after this window.
+    void setFormEmail(TFormEmail* form) { FormEmail = form; }
+
+    // The program folder the start-up records (default: the folder of the program file).
+    void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+
+    // --- handlers ---
+    void FormCreate();
+    void FormActivate();
+    void SetMenuEntries();
+    void CloseAllFiles();
+
+    void Exit1Click();
+    void LookForUpdates1Click();
+    void Backup1Click();
+    void EmailDefaults1Click();
+    void About1Click();
+    void Help2Click();
+    void RevisionHistory1Click();
+    void BackupFiles1Click();
+    void WhereisLogosfolder1Click();
+    void BtnLabelsClick();
+
+    // --- the shared messages ---
+    void MissingFileError(const QString& fileName);
+    void AlreadyExistsError(const QString& code);
+    // Names the first bill of the current result of Qy1.
+    void DeleteError(const QString& name);
+    bool DeleteConfirmation(const QString& name);
+
+    // True once a start-up failure has ended the program.
+    bool programEnded() const { return m_programEnded; }
+
+    // --- state read by the tabs ---
+    bool StartingUp = true;
+    bool BillOpen = false;
+    bool DetailTracking = false;
+    int LastDetailSubNo = 0;
+    bool WebConnected = false;
+    QDate StartupDate;
+    QString UpdatePassword;
+    TMaintContext Context;
+    LadingCursors Data;
+
+    // --- controls ---
+    QMenuBar* MainMenu1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* LookForUpdates1 = nullptr;
+    QAction* Backup1 = nullptr;
+    QAction* EmailDefaults1 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* Help2 = nullptr;
+    QAction* RevisionHistory1 = nullptr;
+    QAction* DataRecovery1 = nullptr;
+    QAction* WhereisLogosfolder1 = nullptr;
+    QTabWidget* NBLading = nullptr;
+    QFrame* PnlSneakPeek = nullptr;
+
+    // The tabs.
+    BillEditor* TabBill = nullptr;     // pages "Bill" and "Bill 2"
+    BillList* TabBillList = nullptr;   // the bill list on page "Bill"
+    CompanyTab* TabCompany = nullptr;
+    PartyTab* TabOrigins = nullptr;
+    PartyTab* TabCarriers = nullptr;
+    PartyTab* TabCons = nullptr;
+    EquipTab* TabEquip = nullptr;
+    DefaultsTab* TabDefaults = nullptr;
+    ReportsTab* TabReports = nullptr;
+
+    TFormEmail* FormEmail = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    // Closing the main window ends the program, also while other windows (help) are open.
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildMenu();
+    void buildNotebook();
+    void layoutTabs();
+    bool startUp();
+    void loadTabs();
+    void endProgram();
+    void AutoUpdateCheck();
+
+    lading::Startup m_startup{Context, Data.AdsConn};
+    QString m_programFolder;
+    bool m_inActivate = false;
+    bool m_programEnded = false;
+};

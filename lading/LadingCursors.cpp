@@ -1,0 +1,52 @@
+#include "lading/LadingCursors.h"
+
+#include "common/Schema.h"
+
+namespace {
+
+void bind(db::Table& table, const QString& fileName, const QString& order = QString(), bool exclusive = false) {
+    table.setTableName(fileName);
+    if (!order.isEmpty())
+        table.setIndexFieldNames(order);
+    table.setExclusive(exclusive);
+}
+
+} // namespace
+
+LadingCursors::LadingCursors() {
+    using namespace schema;
+    for (db::Table* t : {&Carriers, &Carriers2, &CarriersLU})
+        bind(*t, kCarriersFile, QStringLiteral("CANO"));
+    for (db::Table* t : {&Cons, &Cons2, &ConsLU})
+        bind(*t, kConsFile, QStringLiteral("CONO"));
+    bind(Control, kControlFile);
+    Control.setPassword(controlTablePassword());
+    bind(Defaults, kDefaultsFile);
+    bind(Detail, kDetailFile, QStringLiteral("DELANO;DESUBNO"));
+    for (db::Table* t : {&Equip, &Equip2, &EquipShadow})
+        bind(*t, kEquipFile, QStringLiteral("EQPARTNO"));
+    for (db::Table* t : {&Lading, &Lading2})
+        bind(*t, kLadingFile, QStringLiteral("LANO"));
+    bind(LadLU, kLadLUFile, QStringLiteral("LANO"), true);
+    for (db::Table* t : {&Origins, &Origins2, &OriginsLU})
+        bind(*t, kOriginsFile, QStringLiteral("ORNO"));
+    bind(PathTab, kPathFile);
+    bind(Report, kReportFile, QString(), true);
+    bind(RptSummary, kRptSummaryFile, QString(), true);
+    bind(Shipper, kShipperFile, QStringLiteral("SHNO"));
+}
+
+void LadingCursors::closeAll() {
+    for (db::Table* t : {&Carriers, &Carriers2, &CarriersLU, &Cons, &Cons2, &ConsLU, &Control, &Defaults, &Detail,
+                         &Equip, &Equip2, &EquipShadow, &Lading, &Lading2, &LadLU, &Origins, &Origins2, &OriginsLU,
+                         &PathTab})
+        t->close();
+    Qy1.close();
+    for (db::Table* t : {&Report, &RptSummary, &Shipper})
+        t->close();
+}
+
+void postIfEditing(db::Table& table) {
+    if (table.state() == db::Table::State::Edit || table.state() == db::Table::State::Insert)
+        table.post();
+}

@@ -1,0 +1,62 @@
+// Small pieces the tabs of the main window share: the tab colours, headings, buttons that
+// show the tab colour, and a radio group read and set by item index.
+#pragma once
+
+#include <QColor>
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace lading {
+
+namespace colour {
+inline const QColor kGreen{0x00, 0x80, 0x00};
+inline const QColor kRed{0xFF, 0x00, 0x00};
+inline const QColor kBlue{0x00, 0x00, 0xFF};
+inline const QColor kFuchsia{0xFF, 0x00, 0xFF};
+inline const QColor kNavy{0x00, 0x00, 0x80};
+inline const QColor kTeal{0x00, 0x80, 0x80};
+inline const QColor kPurple{0x80, 0x00, 0x80};
+inline const QColor kMaroon{0x80, 0x00, 0x00};
+inline const QColor kSilver{0xC0, 0xC0, 0xC0};
+inline const QColor kMoneyGreen{0xC0, 0xDC, 0xC0};
+} // namespace colour
+
+// A heading label in the tab colour, at the tab's top left (tab buttons start right of it, at 430).
+QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& text, const QColor& colour);
+
+// A button with its name, caption and hint.
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption,
+                        const QString& hint = QString());
+
+// Paints a button's face in a colour.
+void paintButton(QPushButton* button, const QColor& face);
+
+// A Post button shows whether there is something to save: enabled in the tab colour, or
+// disabled and silver.
+void showUnsaved(QPushButton* post, bool unsaved, const QColor& tabColour);
+
+// A group of radio buttons whose choice is the item index (-1: none chosen).
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    RadioGroup(QWidget* parent, const QString& objectName, const QString& caption, const QStringList& items,
+               int columns = 1);
+
+    int itemIndex() const;
+    void setItemIndex(int index); // an index outside the items chooses none
+    QStringList items() const { return m_items; }
+
+signals:
+    void clicked(int index); // by the user
+
+private:
+    QStringList m_items;
+    QButtonGroup* m_group = nullptr;
+};
+
+} // namespace lading
