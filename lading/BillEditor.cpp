@@ -8,7 +8,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 
 namespace {
 
@@ -34,14 +33,6 @@ QLabel* billNumberLabel(QWidget* panel, const QString& name) {
     return label;
 }
 
-QPushButton* postButton(QWidget* panel, const QString& name) {
-    QPushButton* post = lading::makeButton(panel, name, QStringLiteral("\u2713"),
-                                           QStringLiteral("Press this to save your changes"));
-    post->setGeometry(8, 8, 28, 25);
-    post->setDefault(true);
-    return post;
-}
-
 } // namespace
 
 BillEditor::BillEditor(TFormLading& form, db::Table& lading, db::Table& lading2, db::Table& detail, QObject* parent)
@@ -50,16 +41,15 @@ BillEditor::BillEditor(TFormLading& form, db::Table& lading, db::Table& lading2,
     Page1->setObjectName(QStringLiteral("Page1"));
     LblBillHdr = lading::makeHeading(Page1, QStringLiteral("LblBillHdr"), QStringLiteral("Bill of Lading"),
                                      lading::colour::kGreen);
-    BtnBillAdd = lading::makeButton(Page1, QStringLiteral("BtnBillAdd"), QStringLiteral("+"),
-                                    QStringLiteral("Start a new Bill of Lading"));
-    BtnBillAdd->setGeometry(430, 8, 28, 25);
-    BtnBillEdit = lading::makeButton(Page1, QStringLiteral("BtnBillEdit"), QStringLiteral("\u25B6"),
-                                     QStringLiteral("Open an existing bill of lading"));
-    BtnBillEdit->setGeometry(462, 8, 28, 25);
-    connect(BtnBillEdit, &QPushButton::clicked, this, [this] { m_form.TabBillList->BtnBillEditClick(); });
+    BtnBillAdd = lading::makeShape(Page1, QStringLiteral("BtnBillAdd"), ui::ShapeButton::Plus, lading::colour::kGreen,
+                                   QStringLiteral("Start a new Bill of Lading"), QRect(430, 8, 28, 25));
+    BtnBillEdit =
+        lading::makeShape(Page1, QStringLiteral("BtnBillEdit"), ui::ShapeButton::Triangle, lading::colour::kGreen,
+                          QStringLiteral("Open an existing bill of lading"), QRect(462, 8, 28, 25));
+    connect(BtnBillEdit, &ui::ShapeButton::clicked, this, [this] { m_form.TabBillList->BtnBillEditClick(); });
 
     PnlBillEdit = editorPanel(Page1, QStringLiteral("PnlBillEdit"));
-    BtnBillPost = postButton(PnlBillEdit, QStringLiteral("BtnBillPost"));
+    BtnBillPost = lading::makePost(PnlBillEdit, QStringLiteral("BtnBillPost"), lading::colour::kGreen, QRect(8, 8, 28, 25));
     LblLaNo = billNumberLabel(PnlBillEdit, QStringLiteral("LblLaNo"));
     PnlDetail = new DetailLines(form, PnlBillEdit);
     LblBillDetFooter =
@@ -73,11 +63,12 @@ BillEditor::BillEditor(TFormLading& form, db::Table& lading, db::Table& lading2,
     LblBill2Hdr = lading::makeHeading(Page8, QStringLiteral("LblBill2Hdr"), QStringLiteral("Bill of Lading"),
                                       lading::colour::kGreen);
     PnlBillEdit2 = editorPanel(Page8, QStringLiteral("PnlBillEdit2"));
-    BtnBillPost2 = postButton(PnlBillEdit2, QStringLiteral("BtnBillPost2"));
+    BtnBillPost2 =
+        lading::makePost(PnlBillEdit2, QStringLiteral("BtnBillPost2"), lading::colour::kGreen, QRect(8, 8, 28, 25));
     LblLaNo2 = billNumberLabel(PnlBillEdit2, QStringLiteral("LblLaNo2"));
 
-    for (QPushButton* post : {BtnBillPost, BtnBillPost2})
-        connect(post, &QPushButton::clicked, this, [this] { BtnBillPostClick(); });
+    for (ui::ShapeButton* post : {BtnBillPost, BtnBillPost2})
+        connect(post, &ui::ShapeButton::clicked, this, [this] { BtnBillPostClick(); });
     showUnsaved(false);
 }
 
@@ -104,10 +95,8 @@ void BillEditor::LadingFieldChanged() {
 }
 
 void BillEditor::showUnsaved(bool unsaved) {
-    for (QPushButton* post : {BtnBillPost, BtnBillPost2})
-        lading::showUnsaved(post, unsaved, lading::colour::kGreen);
-    for (QPushButton* b : {BtnBillAdd, BtnBillEdit}) {
-        b->setEnabled(!unsaved);
-        lading::paintButton(b, unsaved ? lading::colour::kSilver : lading::colour::kGreen);
-    }
+    for (ui::ShapeButton* post : {BtnBillPost, BtnBillPost2})
+        post->setPending(unsaved);
+    for (ui::ShapeButton* b : {BtnBillAdd, BtnBillEdit})
+        b->setEnabled(!unsaved); // green when enabled, silver when not
 }

@@ -6,12 +6,14 @@
 
 class QFrame;
 class QLabel;
-class QPushButton;
 class QWidget;
 class DetailLines;
 class TFormLading;
 namespace db {
 class Table;
+}
+namespace ui {
+class ShapeButton;
 }
 
 class BillEditor : public QObject {
@@ -30,18 +32,18 @@ public:
     QWidget* Page8 = nullptr;
 
     QLabel* LblBillHdr = nullptr;
-    QPushButton* BtnBillAdd = nullptr;
-    QPushButton* BtnBillEdit = nullptr;
+    ui::ShapeButton* BtnBillAdd = nullptr;
+    ui::ShapeButton* BtnBillEdit = nullptr;
     QFrame* PnlBillEdit = nullptr;
     QLabel* LblLaNo = nullptr;
-    QPushButton* BtnBillPost = nullptr;
+    ui::ShapeButton* BtnBillPost = nullptr;
     QLabel* LblBillDetFooter = nullptr;
     DetailLines* PnlDetail = nullptr;
 
     QLabel* LblBill2Hdr = nullptr;
     QFrame* PnlBillEdit2 = nullptr;
     QLabel* LblLaNo2 = nullptr;
-    QPushButton* BtnBillPost2 = nullptr;
+    ui::ShapeButton* BtnBillPost2 = nullptr;
 
 private:
     // Post buttons lit and New / Open greyed while there are unsaved changes; the other way round

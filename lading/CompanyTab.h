@@ -4,10 +4,12 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 class TFormLading;
 namespace db {
 class Table;
+}
+namespace ui {
+class ShapeButton;
 }
 
 class CompanyTab : public QWidget {
@@ -22,7 +24,7 @@ public:
     void ShipperFieldChanged();
 
     QLabel* LblShHdr = nullptr;
-    QPushButton* BtnShipperPost = nullptr;
+    ui::ShapeButton* BtnShipperPost = nullptr;
 
 private:
     TFormLading& m_form;

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
@@ -31,11 +30,8 @@ DefaultsTab::DefaultsTab(TFormLading& form, db::Table& defaults, db::Table& path
     LblDefHdr = lading::makeHeading(this, QStringLiteral("LblDefHdr"), QStringLiteral("Default Values"),
                                     lading::colour::kPurple);
 
-    BtnDefaultsPost = lading::makeButton(this, QStringLiteral("BtnDefaultsPost"), QStringLiteral("\u2713"),
-                                         QStringLiteral("Press this to save your changes"));
-    BtnDefaultsPost->setGeometry(430, 8, 28, 25);
-    BtnDefaultsPost->setDefault(true);
-    lading::showUnsaved(BtnDefaultsPost, false, lading::colour::kPurple);
+    BtnDefaultsPost =
+        lading::makePost(this, QStringLiteral("BtnDefaultsPost"), lading::colour::kPurple, QRect(430, 8, 28, 25));
 
     RGDefLang = new lading::RadioGroup(this, QStringLiteral("RGDefLang"), QString(),
                                        {QStringLiteral("English"), QStringLiteral("Fran\u00e7ais")});
@@ -106,10 +102,10 @@ void DefaultsTab::BtnDefaultsPostClick() {
     PathWrite(kUser, kDefCarrier, QString::number(RGDefCarrier->itemIndex()), m_path, now, QString());
     PathWrite(kUser, kDefVehNoData, EFDefVehNoData->text(), m_path, now, QString());
     PathWrite(kUser, kDefRouteData, EFDefRouteData->text(), m_path, now, QString());
-    lading::showUnsaved(BtnDefaultsPost, false, lading::colour::kPurple);
+    BtnDefaultsPost->setPending(false);
 }
 
-void DefaultsTab::DefaultsFieldChanged() { lading::showUnsaved(BtnDefaultsPost, true, lading::colour::kPurple); }
+void DefaultsTab::DefaultsFieldChanged() { BtnDefaultsPost->setPending(true); }
 
 void DefaultsTab::RGDefLangChange() {
     QApplication::setOverrideCursor(Qt::WaitCursor);

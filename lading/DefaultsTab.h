@@ -6,13 +6,15 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class TFormLading;
 namespace db {
 class Table;
 }
 namespace lading {
 class RadioGroup;
+}
+namespace ui {
+class ShapeButton;
 }
 
 class DefaultsTab : public QWidget {
@@ -35,7 +37,7 @@ public:
     QLineEdit* EFDefVehNoData = nullptr;
     QLineEdit* EFDefRouteData = nullptr;
     lading::RadioGroup* RGDefLookForUpdates = nullptr;
-    QPushButton* BtnDefaultsPost = nullptr;
+    ui::ShapeButton* BtnDefaultsPost = nullptr;
 
 private:
     // The value of a settings row of "$SYS", created with its default when missing.

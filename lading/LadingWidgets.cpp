@@ -32,16 +32,21 @@ QPushButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
     return button;
 }
 
-void paintButton(QPushButton* button, const QColor& face) {
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(face.name()));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, face);
-    button->setPalette(palette);
+ui::ShapeButton* makeShape(QWidget* parent, const QString& objectName, ui::ShapeButton::Shape shape,
+                           const QColor& colour, const QString& hint, const QRect& geometry) {
+    auto* button = new ui::ShapeButton(objectName, shape, parent);
+    button->setColor(colour);
+    button->setHint(hint);
+    button->setGeometry(geometry);
+    return button;
 }
 
-void showUnsaved(QPushButton* post, bool unsaved, const QColor& tabColour) {
-    post->setEnabled(unsaved);
-    paintButton(post, unsaved ? tabColour : colour::kSilver);
+ui::ShapeButton* makePost(QWidget* panel, const QString& objectName, const QColor& colour, const QRect& geometry) {
+    ui::ShapeButton* post = makeShape(panel, objectName, ui::ShapeButton::Check, colour,
+                                      QStringLiteral("Press this to save your changes"), geometry);
+    post->makeDefaultIn(panel);
+    post->setPending(false);
+    return post;
 }
 
 RadioGroup::RadioGroup(QWidget* parent, const QString& objectName, const QString& caption, const QStringList& items,

@@ -2,8 +2,11 @@
 // show the tab colour, and a radio group read and set by item index.
 #pragma once
 
+#include "platform/ui/ShapeButton.h"
+
 #include <QColor>
 #include <QGroupBox>
+#include <QRect>
 #include <QStringList>
 
 class QButtonGroup;
@@ -33,12 +36,12 @@ QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& t
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption,
                         const QString& hint = QString());
 
-// Paints a button's face in a colour.
-void paintButton(QPushButton* button, const QColor& face);
+// A shape button in the tab colour (silver while disabled).
+ui::ShapeButton* makeShape(QWidget* parent, const QString& objectName, ui::ShapeButton::Shape shape,
+                           const QColor& colour, const QString& hint, const QRect& geometry);
 
-// A Post button shows whether there is something to save: enabled in the tab colour, or
-// disabled and silver.
-void showUnsaved(QPushButton* post, bool unsaved, const QColor& tabColour);
+// A check-mark Post button, the default button of its panel, with nothing to save yet.
+ui::ShapeButton* makePost(QWidget* panel, const QString& objectName, const QColor& colour, const QRect& geometry);
 
 // A group of radio buttons whose choice is the item index (-1: none chosen).
 class RadioGroup : public QGroupBox {

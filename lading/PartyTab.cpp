@@ -2,7 +2,6 @@
 
 #include "lading/LadingWidgets.h"
 
-#include <QPushButton>
 
 namespace {
 
@@ -54,9 +53,9 @@ PartyTab::Config PartyTab::consignees() {
 PartyTab::PartyTab(TFormLading& form, const Config& config, db::Table& main, db::Table& shadow, db::Table& lookup,
                    QWidget* parent)
     : RecordTab(form, config.names, main, parent), m_shadow(shadow), m_lookup(lookup) {
-    BtnCopy = lading::makeButton(this, config.copy, QStringLiteral(" Copy"), config.copyHint);
-    BtnCopy->setGeometry(494, 8, 56, 25);
-    lading::paintButton(BtnCopy, config.names.colour);
+    BtnCopy = lading::makeShape(this, config.copy, ui::ShapeButton::None, config.names.colour, config.copyHint,
+                                QRect(494, 8, 56, 25));
+    BtnCopy->setText(QStringLiteral(" Copy"));
 }
 
 void PartyTab::StartUp() {

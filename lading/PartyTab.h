@@ -29,7 +29,7 @@ public:
     void DBGRowChanged();
     void FieldChanged();
 
-    QPushButton* BtnCopy = nullptr;
+    ui::ShapeButton* BtnCopy = nullptr;
 
 private:
     db::Table& m_shadow;

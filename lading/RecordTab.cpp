@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 
 RecordTab::RecordTab(TFormLading& form, const Names& names, db::Table& main, QWidget* parent)
@@ -16,12 +15,10 @@ RecordTab::RecordTab(TFormLading& form, const Names& names, db::Table& main, QWi
     setObjectName(names.page);
     LblHdr = lading::makeHeading(this, names.headingLbl, names.heading, names.colour);
 
-    BtnAdd = lading::makeButton(this, names.add, QStringLiteral("+"), names.addHint);
-    BtnAdd->setGeometry(430, 8, 28, 25);
-    BtnDel = lading::makeButton(this, names.del, QStringLiteral("-"), names.delHint);
-    BtnDel->setGeometry(462, 8, 28, 25);
-    for (QPushButton* b : {BtnAdd, BtnDel})
-        lading::paintButton(b, names.colour);
+    BtnAdd = lading::makeShape(this, names.add, ui::ShapeButton::Plus, names.colour, names.addHint,
+                               QRect(430, 8, 28, 25));
+    BtnDel = lading::makeShape(this, names.del, ui::ShapeButton::Bar, names.colour, names.delHint,
+                               QRect(462, 8, 28, 25));
 
     DBG = new QTableView(this);
     DBG->setObjectName(names.grid);
@@ -33,11 +30,7 @@ RecordTab::RecordTab(TFormLading& form, const Names& names, db::Table& main, QWi
     Pnl->setFrameShape(QFrame::Panel);
     Pnl->setGeometry(346, 40, 430, 400);
 
-    BtnPost = lading::makeButton(Pnl, names.post, QStringLiteral("\u2713"),
-                                 QStringLiteral("Press this to save your changes"));
-    BtnPost->setGeometry(8, 8, 28, 25);
-    BtnPost->setDefault(true);
-    lading::showUnsaved(BtnPost, false, names.colour);
+    BtnPost = lading::makePost(Pnl, names.post, names.colour, QRect(8, 8, 28, 25));
 
     const QString prefix = QStringLiteral("EF");
     auto* numberLabel = new QLabel(names.numberLabel, Pnl);
@@ -69,16 +62,16 @@ void RecordTab::post() {
         return;
     }
     SavedNo = EFNo->text();
-    lading::showUnsaved(BtnPost, false, m_names.colour);
+    BtnPost->setPending(false);
 }
 
 void RecordTab::rowChanged() {
     showRecord();
     SavedNo = m_main.recordCount() > 0 ? m_main.asString(m_names.numberField) : QString();
-    lading::showUnsaved(BtnPost, false, m_names.colour);
+    BtnPost->setPending(false);
 }
 
-void RecordTab::fieldChanged() { lading::showUnsaved(BtnPost, true, m_names.colour); }
+void RecordTab::fieldChanged() { BtnPost->setPending(true); }
 
 void RecordTab::showRecord() {
     const bool any = m_main.isOpen() && m_main.recordCount() > 0;

@@ -13,11 +13,13 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTableView;
 class TFormLading;
 namespace db {
 class Table;
+}
+namespace ui {
+class ShapeButton;
 }
 
 class RecordTab : public QWidget {
@@ -45,9 +47,9 @@ public:
     QLabel* LblHdr = nullptr;
     QTableView* DBG = nullptr;
     QFrame* Pnl = nullptr;
-    QPushButton* BtnAdd = nullptr;
-    QPushButton* BtnDel = nullptr;
-    QPushButton* BtnPost = nullptr;
+    ui::ShapeButton* BtnAdd = nullptr;
+    ui::ShapeButton* BtnDel = nullptr;
+    ui::ShapeButton* BtnPost = nullptr;
     QLineEdit* EFNo = nullptr;
     QLineEdit* EFName = nullptr;
 

@@ -190,11 +190,13 @@ TEST(FormLading, StartUpOnAnEmptyBillTableWelcomesAndShowsGettingStarted) {
     for (const char* panel : {"PnlOrigins", "PnlCarriers", "PnlCons", "PnlEquip", "PnlBillEdit", "PnlBillEdit2",
                               "PnlBillLU"})
         EXPECT_TRUE(form.findChild<QWidget*>(QString::fromLatin1(panel))->isHidden()) << panel;
-    for (QPushButton* b : {form.TabBill->BtnBillAdd, form.TabBill->BtnBillEdit})
+    for (const ui::ShapeButton* b : {form.TabBill->BtnBillAdd, form.TabBill->BtnBillEdit}) {
         EXPECT_TRUE(b->isEnabled());
-    for (QPushButton* post : {form.TabCarriers->BtnPost, form.TabCons->BtnPost, form.TabOrigins->BtnPost,
+        EXPECT_EQ(b->faceColor(), lading::colour::kGreen);
+    }
+    for (const ui::ShapeButton* post : {form.TabCarriers->BtnPost, form.TabCons->BtnPost, form.TabOrigins->BtnPost,
                               form.TabEquip->BtnPost, form.TabDefaults->BtnDefaultsPost, form.TabBill->BtnBillPost})
-        EXPECT_FALSE(post->isEnabled()) << post->objectName().toStdString();
+        EXPECT_FALSE(post->isPending()) << post->objectName().toStdString();
 
     // The four settings rows of the defaults were created with their defaults and loaded.
     EXPECT_EQ(form.TabDefaults->RGDefLang->itemIndex(), 0);
