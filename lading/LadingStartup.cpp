@@ -39,6 +39,13 @@ std::optional<QVector<int>> updatePasswordCodes(const QString& text) {
     return codes;
 }
 
+void useControlPasswordSetting() {
+    schema::setControlTablePasswordSource([](const QString& builtIn) {
+        const auto key = os::Settings::openExisting();
+        return key ? key->readString(kControlPasswordValue, builtIn) : builtIn;
+    });
+}
+
 Startup::Startup(TMaintContext& ctx, db::Connection& conn) : m_ctx(ctx), m_conn(conn) {}
 
 void Startup::setProgramDir(const QString& dir) { m_ctx.ProgramDir.set(dir); }

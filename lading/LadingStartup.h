@@ -29,6 +29,12 @@ inline const QString kSupportPhone = QStringLiteral("1-800-555-0142");
 inline const QString kUpdatePasswordCodesValue = QStringLiteral("UpdatePasswordCodes");
 QVector<int> defaultUpdatePasswordCodes();
 
+// Value of the program's settings key that holds the table password of Control.adt; the
+// built-in password holds while it is absent.
+inline const QString kControlPasswordValue = QStringLiteral("ControlTablePassword");
+// Makes the table password of Control.adt come from that setting.
+void useControlPasswordSetting();
+
 // The character codes of a text of eight printable character codes separated by commas; no
 // value when the text is not exactly that.
 std::optional<QVector<int>> updatePasswordCodes(const QString& text);

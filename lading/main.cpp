@@ -3,10 +3,10 @@
 //   Lading                                         the main window
 //   Lading --new-data-folder DIR [--connect-file FOLDER]
 //                                                  makes a new data folder (no window)
-#include "common/Schema.h"
 #include "help/HelpResources.h"
 #include "lading/Lad001.h"
 #include "lading/Lad006EMail.h"
+#include "lading/LadingStartup.h"
 #include "lading/NewDataFolder.h"
 #include "platform/os/Settings.h"
 #include "platform/ui/QtDialogs.h"
@@ -103,6 +103,7 @@ int newDataFolder(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    lading::useControlPasswordSetting();
     if (hasArgument(argc, argv, kNewDataFolder) || hasArgument(argc, argv, kConnectFile))
         return newDataFolder(argc, argv);
 

@@ -204,3 +204,15 @@ TEST(LadingStartup, UpdatePasswordIsAssembledFromItsSetting) {
         EXPECT_EQ(s.startup.updatePassword(), c.expected);
     }
 }
+
+TEST(LadingStartup, ControlTablePasswordComesFromItsSetting) {
+    LadingFolders folders;
+    const QString builtIn = schema::controlTablePassword();
+    struct RemoveSource {
+        ~RemoveSource() { schema::setControlTablePasswordSource({}); }
+    } removeSource;
+    lading::useControlPasswordSetting();
+    EXPECT_EQ(schema::controlTablePassword(), builtIn);
+    ASSERT_TRUE(os::Settings::openExisting()->writeString(lading::kControlPasswordValue, QStringLiteral("site-secret")));
+    EXPECT_EQ(schema::controlTablePassword(), QStringLiteral("site-secret"));
+}
