@@ -81,7 +81,10 @@ void createTableFile(const QString& path, const TableDef& def, const QString& pa
 class Connection {
 public:
     Connection();
-    ~Connection();
+    // Virtual on purpose: the maintenance library works on the program's connection. Calls that
+    // create shared file handles must run the program's own code, so that no handle's bookkeeping
+    // lives in a library that is unloaded after the call.
+    virtual ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -110,7 +113,7 @@ public:
     void zapFile(const QString& fileName);
 
     // --- used by Table and Query ---
-    std::shared_ptr<detail::FileHandle> acquire(const QString& fileName, bool exclusive);
+    virtual std::shared_ptr<detail::FileHandle> acquire(const QString& fileName, bool exclusive);
     void registerCursor(class Table* t);
     void unregisterCursor(class Table* t);
     // Tells every cursor on a file that its rows changed (after a write).
