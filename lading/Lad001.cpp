@@ -187,8 +187,12 @@ void TFormLading::FormActivate() {
         return;
     m_inActivate = true;
     if (StartingUp && isVisible()) {
-        setWindowState(Qt::WindowMinimized);
-        setWindowState(Qt::WindowMaximized);
+        // Make sure the window stands maximized and in front when the tabs load. Minimizing it
+        // first, as an old trick to force a fresh maximize, leaves it iconified on X11 window
+        // managers after a reload.
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        raise();
+        activateWindow();
     }
     layoutTabs();
     if (StartingUp && !startUp()) {
