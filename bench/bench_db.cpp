@@ -70,6 +70,21 @@ QString selectList(const QStringList& fields) {
     return q.join(QLatin1Char(','));
 }
 
+// The plain side: a read-only handle on the bill file and one prepared statement over every field.
+struct PlainStatement {
+    sqlite3* h = nullptr;
+    sqlite3_stmt* s = nullptr;
+    PlainStatement(const Fixture& f, const QString& pattern) {
+        sqlite3_open_v2(f.file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray sql = pattern.arg(selectList(f.fields)).toUtf8();
+        sqlite3_prepare_v2(h, sql.constData(), -1, &s, nullptr);
+    }
+    ~PlainStatement() {
+        sqlite3_finalize(s);
+        sqlite3_close_v2(h);
+    }
+};
+
 // Reads a column the way the program would hold it.
 void readColumn(sqlite3_stmt* s, int c, int& checksum) {
     switch (sqlite3_column_type(s, c)) {
@@ -128,11 +143,8 @@ void Walk_Table(benchmark::State& state) {
 
 void walkSqlite(benchmark::State& state, bool convert) {
     Fixture& f = fixture();
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(f.file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT %1 FROM Lading ORDER BY LaNo").arg(selectList(f.fields)).toUtf8();
-    sqlite3_prepare_v2(h, sql.constData(), -1, &s, nullptr);
+    PlainStatement plain(f, QStringLiteral("SELECT %1 FROM Lading ORDER BY LaNo"));
+    sqlite3_stmt* s = plain.s;
     const int n = static_cast<int>(f.fields.size());
     for (auto _ : state) {
         int checksum = 0;
@@ -150,8 +162,6 @@ void walkSqlite(benchmark::State& state, bool convert) {
         if (rows != kBills) state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(checksum);
     }
-    sqlite3_finalize(s);
-    sqlite3_close_v2(h);
     state.SetItemsProcessed(state.iterations() * kBills);
 }
 
@@ -182,11 +192,8 @@ void Seek_Table(benchmark::State& state) {
 
 void Seek_Sqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(f.file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT %1 FROM Lading WHERE LaNo = ?").arg(selectList(f.fields)).toUtf8();
-    sqlite3_prepare_v2(h, sql.constData(), -1, &s, nullptr);
+    PlainStatement plain(f, QStringLiteral("SELECT %1 FROM Lading WHERE LaNo = ?"));
+    sqlite3_stmt* s = plain.s;
     const int n = static_cast<int>(f.fields.size());
     for (auto _ : state) {
         int found = 0;
@@ -203,8 +210,6 @@ void Seek_Sqlite(benchmark::State& state) {
         if (found != kSeeks) state.SkipWithError("a key was not found");
         benchmark::DoNotOptimize(checksum);
     }
-    sqlite3_finalize(s);
-    sqlite3_close_v2(h);
     state.SetItemsProcessed(state.iterations() * kSeeks);
 }
 
