@@ -1,0 +1,25 @@
+#include "lading/reference/ShipperRecord.h"
+
+#include "lading/reference/Internal.h"
+
+namespace reference {
+
+using detail::isEditing;
+
+ShipperRecord::ShipperRecord(db::Table& shipper) : m_shipper(shipper) {}
+
+bool ShipperRecord::hasUnsavedChanges() const {
+    return isEditing(m_shipper) && m_shipper.modified();
+}
+
+bool ShipperRecord::post() {
+    return detail::guarded(false, [&] {
+        if (hasUnsavedChanges())
+            m_shipper.post();
+        else if (isEditing(m_shipper))
+            m_shipper.cancel();
+        return true;
+    });
+}
+
+} // namespace reference
