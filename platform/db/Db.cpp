@@ -1480,6 +1480,22 @@ bool Table::locate(const QString& field1, const QVariant& value1, const QString&
     return seekWhere({field1, field2}, {value1, value2}, false);
 }
 
+QVector<QVariant> Table::rowAt(int position) {
+    requireOpen("read a record");
+    ensureList();
+    if (position < 0 || position >= static_cast<int>(m_rowids.size())) return {};
+    QVector<QVariant> row;
+    sqlite3_bind_int64(m_rowStmt, 1, m_rowids[static_cast<size_t>(position)]);
+    const int rc = sqlite3_step(m_rowStmt);
+    if (rc == SQLITE_ROW) {
+        row.resize(m_fields.size());
+        for (int c = 0; c < m_fields.size(); ++c) row[c] = columnValue(m_rowStmt, c);
+    }
+    sqlite3_reset(m_rowStmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(m_fh->h, m_fh->path, QStringLiteral("Reading a record"));
+    return row;
+}
+
 Bookmark Table::bookmark() const {
     if (!isOpen()) return 0;
     return currentRowid();

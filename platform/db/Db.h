@@ -214,6 +214,10 @@ public:
     bool locate(const QString& field, const QVariant& value);
     bool locate(const QString& field1, const QVariant& value1, const QString& field2, const QVariant& value2);
 
+    // Reads the row at a position of the active order (0-based) without moving the cursor:
+    // the values in field order, empty when there is no such row. For grids.
+    QVector<QVariant> rowAt(int position);
+
     Bookmark bookmark() const;
     bool gotoBookmark(Bookmark b);
     bool bookmarkValid(Bookmark b);

@@ -265,6 +265,11 @@ TEST_F(DbTest, SeekLocateFilterAndBookmarks) {
     EXPECT_EQ(t.asString(QStringLiteral("PaNo")), "4");
 
     const Bookmark b = t.bookmark();
+    const int here = t.recNo();
+    const QVector<QVariant> second = t.rowAt(1); // order PaName;PaQty: "", "Bolt" 1, ...
+    EXPECT_EQ(second.at(t.fieldIndex(QStringLiteral("PaNo"))).toString(), "3");
+    EXPECT_EQ(t.recNo(), here); // reading a row elsewhere does not move the cursor
+    EXPECT_TRUE(t.rowAt(99).isEmpty());
     t.first();
     EXPECT_TRUE(t.gotoBookmark(b));
     EXPECT_EQ(t.asString(QStringLiteral("PaNo")), "4");
