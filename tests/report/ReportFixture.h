@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // One word of a PDF page, in points from the page's top left corner.
 struct PdfWord {
@@ -62,10 +63,11 @@ inline QVector<PdfWord> pdfWords(const QString& pdf) {
     return words;
 }
 
-// The bounding box of the first run of consecutive words on a page that spells `phrase`
-// (words separated by single blanks); nullopt when the page does not hold it.
-inline std::optional<PdfWord> findPhrase(const QVector<PdfWord>& words, int page, const QString& phrase) {
+// The bounding boxes of every run of consecutive words on a page that spells `phrase` (words
+// separated by single blanks), in reading order.
+inline QVector<PdfWord> findPhrases(const QVector<PdfWord>& words, int page, const QString& phrase) {
     const QStringList parts = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVector<PdfWord> out;
     for (int i = 0; i + parts.size() <= words.size(); ++i) {
         bool match = true;
         for (int k = 0; k < parts.size() && match; ++k)
@@ -80,9 +82,47 @@ inline std::optional<PdfWord> findPhrase(const QVector<PdfWord>& words, int page
             box.yMax = std::max(box.yMax, w.yMax);
         }
         box.text = phrase;
-        return box;
+        out << box;
     }
-    return std::nullopt;
+    return out;
+}
+
+// The first such run; nullopt when the page does not hold the phrase.
+inline std::optional<PdfWord> findPhrase(const QVector<PdfWord>& words, int page, const QString& phrase) {
+    const QVector<PdfWord> all = findPhrases(words, page, phrase);
+    return all.isEmpty() ? std::nullopt : std::optional<PdfWord>(all.first());
+}
+
+// The run nearest to where a text box of the given place (points) would put it.
+enum class Justified { Left, Center, Right };
+inline std::optional<PdfWord> findPhraseNear(const QVector<PdfWord>& words, int page, const QString& phrase,
+                                             double left, double top, double width, Justified justify) {
+    std::optional<PdfWord> best;
+    double bestDistance = 0;
+    for (const PdfWord& w : findPhrases(words, page, phrase)) {
+        const double dx = justify == Justified::Left     ? w.xMin - left
+                          : justify == Justified::Right ? w.xMax - (left + width)
+                                                        : (w.xMin + w.xMax) / 2 - (left + width / 2);
+        const double distance = std::abs(dx) + std::abs(w.yMin - top);
+        if (!best || distance < bestDistance) best = w, bestDistance = distance;
+    }
+    return best;
+}
+
+// Expects a phrase on a page where a text box at (left, top), `width` wide (inches), with the
+// given justification puts it, within `tolerance` points.
+inline void expectPlaced(const QVector<PdfWord>& words, int page, const QString& phrase, double left, double top,
+                         double width, Justified justify, double tolerance) {
+    SCOPED_TRACE(phrase.toStdString() + " on page " + std::to_string(page));
+    const auto found = findPhraseNear(words, page, phrase, left * 72, top * 72, width * 72, justify);
+    ASSERT_TRUE(found.has_value()) << "not found";
+    const double l = left * 72, r = (left + width) * 72;
+    EXPECT_NEAR(found->yMin, top * 72, tolerance);
+    switch (justify) {
+    case Justified::Left: EXPECT_NEAR(found->xMin, l, tolerance); break;
+    case Justified::Right: EXPECT_NEAR(found->xMax, r, tolerance); break;
+    case Justified::Center: EXPECT_NEAR((found->xMin + found->xMax) / 2, (l + r) / 2, tolerance); break;
+    }
 }
 
 // For looking at a test's output: copies the file into $WB_KEEP_DIR when that is set.

@@ -15,7 +15,7 @@ constexpr double kTolerance = 2.5; // points
 constexpr double kBodyLeft = 0.2931, kHeaderTop = 0.3208, kColumnsTop = 3.3304, kFirstRowTop = 3.6207;
 constexpr double kFootLeft = 0.293, kFootTop = 6.65;
 
-enum class J { Left, Center, Right };
+using J = Justified;
 
 struct Placement {
     int page;
@@ -87,19 +87,9 @@ TEST_F(BillPdf, TextsStandWhereTheFormPutsThem) {
         {2, "Refused", kFootLeft, foot, 4.22, 3.42, 0.5, J::Left},
         {1, "Waybrook Lite", kFootLeft, foot, 0, 3.77, 3.9722, J::Left},
     };
-    for (const Placement& c : cases) {
-        SCOPED_TRACE(c.phrase);
-        const auto found = findPhrase(words, c.page, QString::fromUtf8(c.phrase));
-        ASSERT_TRUE(found.has_value()) << "not on page " << c.page;
-        const double left = (c.bandLeft + c.left) * kPt;
-        const double right = left + c.width * kPt;
-        EXPECT_NEAR(found->yMin, (c.bandTop + c.top) * kPt, kTolerance);
-        switch (c.justify) {
-        case J::Left: EXPECT_NEAR(found->xMin, left, kTolerance); break;
-        case J::Right: EXPECT_NEAR(found->xMax, right, kTolerance); break;
-        case J::Center: EXPECT_NEAR((found->xMin + found->xMax) / 2, (left + right) / 2, kTolerance); break;
-        }
-    }
+    for (const Placement& c : cases)
+        expectPlaced(words, c.page, QString::fromUtf8(c.phrase), c.bandLeft + c.left, c.bandTop + c.top, c.width,
+                     c.justify, kTolerance);
 }
 
 TEST_F(BillPdf, BlankDetailFieldsAndZeroNumbersPrintNothing) {
