@@ -12,6 +12,26 @@ RowSet::RowSet(const QStringList& fields) : m_fields(fields) {
     for (int i = 0; i < fields.size(); ++i) m_index.insert(fields.at(i).toLower(), i);
 }
 
+namespace {
+// "yyyy-MM-dd..." as stored for dates, read without the general parser; invalid when not so.
+QDate isoDate(const QVariant& v) {
+    if (v.typeId() != QMetaType::QString) return {};
+    const QString s = v.toString();
+    if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-')) return {};
+    const auto digits = [&s](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            const int d = s.at(i).unicode() - '0';
+            if (d < 0 || d > 9) return -1;
+            n = n * 10 + d;
+        }
+        return n;
+    };
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+} // namespace
+
 RowSet RowSet::fromTable(db::Table& table) {
     const QVector<db::FieldDef>& defs = table.fields();
     QStringList names;
@@ -21,21 +41,32 @@ RowSet RowSet::fromTable(db::Table& table) {
         QVector<QVariant> row;
         row.reserve(defs.size());
         for (const db::FieldDef& f : defs) {
-            if (table.isNull(f.name)) {
+            const QVariant& v = table.value(f.name);
+            if (v.isNull()) {
                 row << QVariant();
                 continue;
             }
             switch (f.type) {
-            case db::FieldType::Date: row << QVariant(table.asDate(f.name)); break;
+            case db::FieldType::Date: {
+                const QDate d = isoDate(v);
+                row << QVariant(d.isValid() ? d : table.asDate(f.name));
+                break;
+            }
             case db::FieldType::DateTime: row << QVariant(table.asDateTime(f.name)); break;
             case db::FieldType::Float:
+                row << (v.typeId() == QMetaType::Double ? v : QVariant(table.asFloat(f.name)));
+                break;
             case db::FieldType::Currency: row << QVariant(table.asFloat(f.name)); break;
             case db::FieldType::SmallInt:
-            case db::FieldType::Integer: row << QVariant(table.asInteger(f.name)); break;
+            case db::FieldType::Integer:
+                row << (v.typeId() == QMetaType::LongLong ? v : QVariant(table.asInteger(f.name)));
+                break;
             case db::FieldType::Boolean: row << QVariant(table.asBoolean(f.name)); break;
             case db::FieldType::Picture: row << QVariant(table.asBlob(f.name)); break;
             case db::FieldType::Text:
-            case db::FieldType::Memo: row << QVariant(table.asString(f.name)); break;
+            case db::FieldType::Memo:
+                row << (v.typeId() == QMetaType::QString ? v : QVariant(table.asString(f.name)));
+                break;
             }
         }
         out.m_rows << row;
