@@ -40,8 +40,9 @@ struct Data {
         const int lines = 13;
         for (int row = 1; row <= 24; ++row) {
             report.append();
-            for (const char* f : {"ShName", "ShAddr1", "ShCity", "CaName", "CoName", "CoAddr1", "CoCity", "ShRemName",
-                                  "ShRemAddr1", "ShRemCity", "CaAddress", "CoDest", "LaRouteData", "LaVehNoData"})
+            for (const char* f :
+                 {"ShName", "ShAddr1", "ShCity", "CaName", "CoName", "CoAddr1", "CoCity", "ShRemName",
+                  "ShRemAddr1", "ShRemCity", "CaAddress", "CoDest", "LaRouteData", "LaVehNoData"})
                 report.setString(QLatin1String(f), QStringLiteral("Text of %1").arg(QLatin1String(f)));
             report.setString(QStringLiteral("LaNo"), QStringLiteral("BL000123"));
             report.setDate(QStringLiteral("LaDate"), QDate(2024, 3, 7));
@@ -54,17 +55,22 @@ struct Data {
                 report.setFloat(QStringLiteral("DeWeight"), 100.0 * row);
                 report.setFloat(QStringLiteral("DeClass"), 55);
             }
-            if (row == 24) report.setString(QStringLiteral("DeDesc"), QStringLiteral("13 Units Listed, Total Weight = 9100"));
+            if (row == 24)
+                report.setString(QStringLiteral("DeDesc"),
+                                 QStringLiteral("13 Units Listed, Total Weight = 9100"));
             report.post();
         }
         conn.transaction({schema::kRptSummaryFile}, [](db::Transaction& t) {
             for (int i = 0; i < 10000; ++i) {
                 const QString no = QStringLiteral("BL%1").arg(i, 6, 10, QLatin1Char('0'));
-                t.exec(QStringLiteral("INSERT INTO RptSummary (LaNo, LaDate, OrName, CoName, CaName, LaOrRef, LaCoRef, "
-                                      "StartDate, EndDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {no, QDate(2024, 1, 1).addDays(i / 25).toString(Qt::ISODate), QStringLiteral("Origin ") + no,
-                        QStringLiteral("Consignee ") + no, QStringLiteral("Carrier ") + no, QStringLiteral("OR-") + no,
-                        QStringLiteral("CR-") + no, QStringLiteral("2024-01-01"), QStringLiteral("2025-12-31")});
+                t.exec(QStringLiteral(
+                           "INSERT INTO RptSummary (LaNo, LaDate, OrName, CoName, CaName, LaOrRef, LaCoRef, "
+                           "StartDate, EndDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {no, QDate(2024, 1, 1).addDays(i / 25).toString(Qt::ISODate),
+                        QStringLiteral("Origin ") + no, QStringLiteral("Consignee ") + no,
+                        QStringLiteral("Carrier ") + no, QStringLiteral("OR-") + no,
+                        QStringLiteral("CR-") + no, QStringLiteral("2024-01-01"),
+                        QStringLiteral("2025-12-31")});
             }
         });
         summary.refresh();
@@ -109,8 +115,12 @@ Flat flatten(const report::Document& doc, double dpi) {
                 texts << Flat::Text{font, at + QPointF(0, e.size * dpi / 72), item.text};
                 break;
             }
-            case report::Kind::HLine: lines << QLineF(at, at + QPointF(size.width(), 0)); break;
-            case report::Kind::VLine: lines << QLineF(at, at + QPointF(0, size.height())); break;
+            case report::Kind::HLine:
+                lines << QLineF(at, at + QPointF(size.width(), 0));
+                break;
+            case report::Kind::VLine:
+                lines << QLineF(at, at + QPointF(0, size.height()));
+                break;
             case report::Kind::Rectangle:
             case report::Kind::Square: {
                 const QRectF r(at, size);
@@ -118,7 +128,8 @@ Flat flatten(const report::Document& doc, double dpi) {
                       << QLineF(r.bottomRight(), r.bottomLeft()) << QLineF(r.bottomLeft(), r.topLeft());
                 break;
             }
-            case report::Kind::Picture: break;
+            case report::Kind::Picture:
+                break;
             }
         }
         f.textCount += texts.size();
@@ -143,7 +154,8 @@ void bare(benchmark::State& state, const Flat& flat, const QString& file) {
                 painter.setFont(t.font);
                 painter.drawText(t.at, t.text);
             }
-            for (const QLineF& l : flat.lines.at(p)) painter.drawLine(l);
+            for (const QLineF& l : flat.lines.at(p))
+                painter.drawLine(l);
         }
     }
     state.counters["pages"] = double(flat.texts.size());
@@ -162,14 +174,16 @@ void viaReport(benchmark::State& state, const report::Form& form, db::Table& tab
 }
 
 void Bill_Report(benchmark::State& state) {
-    viaReport(state, reports::billOfLadingForm(), data().report, data().dir.filePath(QStringLiteral("bill.pdf")));
+    viaReport(state, reports::billOfLadingForm(), data().report,
+              data().dir.filePath(QStringLiteral("bill.pdf")));
 }
 void Bill_Bare(benchmark::State& state) {
     const report::Document doc(reports::billOfLadingForm(), report::RowSet::fromTable(data().report));
     bare(state, flatten(doc, kDpi), data().dir.filePath(QStringLiteral("bill-bare.pdf")));
 }
 void Summary_Report(benchmark::State& state) {
-    viaReport(state, reports::summaryForm(), data().summary, data().dir.filePath(QStringLiteral("summary.pdf")));
+    viaReport(state, reports::summaryForm(), data().summary,
+              data().dir.filePath(QStringLiteral("summary.pdf")));
 }
 void Summary_Bare(benchmark::State& state) {
     const report::Document doc(reports::summaryForm(), report::RowSet::fromTable(data().summary));
@@ -177,14 +191,16 @@ void Summary_Bare(benchmark::State& state) {
 }
 
 void Summary_Rows(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(report::RowSet::fromTable(data().summary).count());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(report::RowSet::fromTable(data().summary).count());
 }
 void Summary_Layout(benchmark::State& state) {
     const report::RowSet rows = report::RowSet::fromTable(data().summary);
     for (auto _ : state) {
         const report::Document doc(reports::summaryForm(), rows);
         qint64 n = 0;
-        for (int p = 0; p < doc.pageCount(); ++p) n += doc.items(p).size();
+        for (int p = 0; p < doc.pageCount(); ++p)
+            n += doc.items(p).size();
         benchmark::DoNotOptimize(n);
     }
 }

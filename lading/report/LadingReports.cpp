@@ -2,10 +2,13 @@
 
 namespace reports {
 
-QString webAddress() { return QStringLiteral("https://www.waybrook.example/"); }
+QString webAddress() {
+    return QStringLiteral("https://www.waybrook.example/");
+}
 
 QString noticeLine() {
-    return QStringLiteral("Waybrook Lite \u00A9 2003-2025 Brindlecot, Inc. All rights reserved. ") + webAddress();
+    return QStringLiteral("Waybrook Lite \u00A9 2003-2025 Brindlecot, Inc. All rights reserved. ") +
+           webAddress();
 }
 
 const report::PdfRenderer& pdfRenderer() {

@@ -9,7 +9,8 @@ namespace report {
 // --- RowSet ---
 
 RowSet::RowSet(const QStringList& fields) : m_fields(fields) {
-    for (int i = 0; i < fields.size(); ++i) m_index.insert(fields.at(i).toLower(), i);
+    for (int i = 0; i < fields.size(); ++i)
+        m_index.insert(fields.at(i).toLower(), i);
 }
 
 namespace {
@@ -35,7 +36,8 @@ QDate isoDate(const QVariant& v) {
 RowSet RowSet::fromTable(db::Table& table) {
     const QVector<db::FieldDef>& defs = table.fields();
     QStringList names;
-    for (const db::FieldDef& f : defs) names << f.name;
+    for (const db::FieldDef& f : defs)
+        names << f.name;
     RowSet out(names);
     for (table.first(); !table.eof(); table.next()) {
         QVector<QVariant> row;
@@ -52,17 +54,25 @@ RowSet RowSet::fromTable(db::Table& table) {
                 row << QVariant(d.isValid() ? d : table.asDate(f.name));
                 break;
             }
-            case db::FieldType::DateTime: row << QVariant(table.asDateTime(f.name)); break;
+            case db::FieldType::DateTime:
+                row << QVariant(table.asDateTime(f.name));
+                break;
             case db::FieldType::Float:
                 row << (v.typeId() == QMetaType::Double ? v : QVariant(table.asFloat(f.name)));
                 break;
-            case db::FieldType::Currency: row << QVariant(table.asFloat(f.name)); break;
+            case db::FieldType::Currency:
+                row << QVariant(table.asFloat(f.name));
+                break;
             case db::FieldType::SmallInt:
             case db::FieldType::Integer:
                 row << (v.typeId() == QMetaType::LongLong ? v : QVariant(table.asInteger(f.name)));
                 break;
-            case db::FieldType::Boolean: row << QVariant(table.asBoolean(f.name)); break;
-            case db::FieldType::Picture: row << QVariant(table.asBlob(f.name)); break;
+            case db::FieldType::Boolean:
+                row << QVariant(table.asBoolean(f.name));
+                break;
+            case db::FieldType::Picture:
+                row << QVariant(table.asBlob(f.name));
+                break;
             case db::FieldType::Text:
             case db::FieldType::Memo:
                 row << (v.typeId() == QMetaType::QString ? v : QVariant(table.asString(f.name)));
@@ -80,14 +90,18 @@ void RowSet::append(const QVector<QVariant>& values) {
     m_rows << row;
 }
 
-int RowSet::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
+int RowSet::fieldIndex(const QString& name) const {
+    return m_index.value(name.toLower(), -1);
+}
 
 QVariant RowSet::value(int row, int field) const {
     if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size()) return {};
     return m_rows.at(row).at(field);
 }
 
-QVariant RowSet::value(int row, const QString& field) const { return value(row, fieldIndex(field)); }
+QVariant RowSet::value(int row, const QString& field) const {
+    return value(row, fieldIndex(field));
+}
 
 // --- paginate ---
 
@@ -195,10 +209,12 @@ QStringList fieldsUsed(const Form& form) {
     };
     for (const Region& r : form.regions)
         for (const Band& b : r.bands) {
-            for (const Element& e : b.elements) scan(e);
+            for (const Element& e : b.elements)
+                scan(e);
             if (b.kind == BandKind::GroupFooter) out << b.groupField;
         }
-    for (const Element& e : form.pageElements) scan(e);
+    for (const Element& e : form.pageElements)
+        scan(e);
     out.removeDuplicates();
     return out;
 }
@@ -208,10 +224,12 @@ Document::Document(Form form, RowSet rows, QDateTime runAt)
     : m_form(std::make_unique<Form>(std::move(form))), m_rows(std::move(rows)), m_runAt(std::move(runAt)) {
     for (const QString& field : fieldsUsed(*m_form))
         if (m_rows.fieldIndex(field) < 0)
-            throw ReportError(QStringLiteral("The report \"%1\" cannot be printed: its table has no field \"%2\".")
-                                  .arg(m_form->name, field));
+            throw ReportError(
+                QStringLiteral("The report \"%1\" cannot be printed: its table has no field \"%2\".")
+                    .arg(m_form->name, field));
     m_face = resolveFace(m_form->face);
-    for (const QString& field : m_rows.fields()) m_formatOf << m_form->formats.value(field);
+    for (const QString& field : m_rows.fields())
+        m_formatOf << m_form->formats.value(field);
     m_pages = paginate(*m_form, m_rows);
 }
 
@@ -250,7 +268,8 @@ const QImage* Document::imageOf(const QString& field, int row) const {
     const QByteArray blob = m_rows.value(row, field).toByteArray();
     if (blob.isEmpty()) return nullptr;
     auto it = m_images.find(blob);
-    if (it == m_images.end()) it = m_images.insert(blob, std::make_shared<const QImage>(QImage::fromData(blob)));
+    if (it == m_images.end())
+        it = m_images.insert(blob, std::make_shared<const QImage>(QImage::fromData(blob)));
     return (*it)->isNull() ? nullptr : it->get();
 }
 
@@ -261,7 +280,9 @@ QVector<Item> Document::items(int index) const {
         Item item{&e, origin, {}, nullptr};
         switch (e.kind) {
         case Kind::Text:
-        case Kind::Memo: item.text = e.content; break;
+        case Kind::Memo:
+            item.text = e.content;
+            break;
         case Kind::DataText:
             item.text = resolve(e.content, row, index, count);
             if (item.text.isEmpty()) return;
@@ -270,13 +291,16 @@ QVector<Item> Document::items(int index) const {
             item.image = imageOf(e.content, row);
             if (!item.image) return;
             break;
-        default: break;
+        default:
+            break;
         }
         out << item;
     };
-    for (const Element& e : m_form->pageElements) add(e, QPointF(0, 0), page.firstRow, 0);
+    for (const Element& e : m_form->pageElements)
+        add(e, QPointF(0, 0), page.firstRow, 0);
     for (const PlacedBand& placed : page.bands)
-        for (const Element& e : placed.band->elements) add(e, placed.origin, placed.row, placed.count);
+        for (const Element& e : placed.band->elements)
+            add(e, placed.origin, placed.row, placed.count);
     return out;
 }
 

@@ -71,8 +71,8 @@ QVector<PageLayout> paginate(const Form& form, const RowSet& rows);
 // element and the origin.
 struct Item {
     const Element* element = nullptr;
-    QPointF origin;            // the band's (or page's) top left corner
-    QString text;              // resolved text (texts, data texts, memos)
+    QPointF origin;                // the band's (or page's) top left corner
+    QString text;                  // resolved text (texts, data texts, memos)
     const QImage* image = nullptr; // pictures
 };
 
@@ -103,7 +103,7 @@ private:
     QDateTime m_runAt;
     QString m_face;
     QVector<PageLayout> m_pages;
-    QVector<QString> m_formatOf; // display format per row column
+    QVector<QString> m_formatOf;                                       // display format per row column
     mutable QHash<QByteArray, std::shared_ptr<const QImage>> m_images; // decoded once per picture
 };
 

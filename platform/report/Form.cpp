@@ -9,8 +9,8 @@
 namespace report {
 
 namespace {
-Element make(Kind kind, const QString& content, double left, double top, double width, double height, double size,
-             int style, Justify justify, int line) {
+Element make(Kind kind, const QString& content, double left, double top, double width, double height,
+             double size, int style, Justify justify, int line) {
     Element e;
     e.kind = kind;
     e.content = content;
@@ -26,18 +26,21 @@ Element make(Kind kind, const QString& content, double left, double top, double 
 }
 } // namespace
 
-Element text(const QString& text, double left, double top, double width, double size, int style, Justify justify) {
+Element text(const QString& text, double left, double top, double width, double size, int style,
+             Justify justify) {
     return make(Kind::Text, text, left, top, width, 0, size, style, justify, 0);
 }
-Element data(const QString& field, double left, double top, double width, double size, int style, Justify justify) {
-    return make(Kind::DataText, QLatin1Char('{') + field + QLatin1Char('}'), left, top, width, 0, size, style, justify,
-                0);
+Element data(const QString& field, double left, double top, double width, double size, int style,
+             Justify justify) {
+    return make(Kind::DataText, QLatin1Char('{') + field + QLatin1Char('}'), left, top, width, 0, size, style,
+                justify, 0);
 }
-Element calc(const QString& templ, double left, double top, double width, double size, int style, Justify justify) {
+Element calc(const QString& templ, double left, double top, double width, double size, int style,
+             Justify justify) {
     return make(Kind::DataText, templ, left, top, width, 0, size, style, justify, 0);
 }
-Element memo(const QString& text, double left, double top, double width, double height, double size, int style,
-             Justify justify) {
+Element memo(const QString& text, double left, double top, double width, double height, double size,
+             int style, Justify justify) {
     return make(Kind::Memo, text, left, top, width, height, size, style, justify, 0);
 }
 Element hline(double left, double top, double width, int line) {
@@ -82,7 +85,8 @@ QString formatNumber(double v, const QString& format) {
 
     QString digits = whole == 0 && !zeroDigit ? QString() : QString::number(whole);
     if (thousands)
-        for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+        for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+            digits.insert(i, QLatin1Char(','));
     QString out = negative && scaled != 0 ? QStringLiteral("-") + digits : digits;
     if (decimals > 0)
         out += QLatin1Char('.') + QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
@@ -94,8 +98,9 @@ QString formatNumber(double v, const QString& format) {
 QString formatValue(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull()) return {};
     const int type = value.typeId();
-    if (type == QMetaType::QDate) return format.isEmpty() ? value.toDate().toString(QStringLiteral("MM/dd/yyyy"))
-                                                          : formatDate(value.toDate(), format);
+    if (type == QMetaType::QDate)
+        return format.isEmpty() ? value.toDate().toString(QStringLiteral("MM/dd/yyyy"))
+                                : formatDate(value.toDate(), format);
     if (format.isEmpty()) return value.toString();
     if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
         return formatNumber(value.toDouble(), format);

@@ -29,7 +29,8 @@ namespace report {
 // Every failure of the report engine, in words a clerk understands.
 class ReportError : public std::runtime_error {
 public:
-    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit ReportError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:
@@ -44,15 +45,15 @@ enum Style : int { Plain = 0, Bold = 1, Italic = 2, Underline = 4 };
 
 struct Element {
     Kind kind = Kind::Text;
-    QString content;      // text, data text template, memo text, or the picture's field name
-    double left = 0;      // inches, relative to the band's top left corner
+    QString content; // text, data text template, memo text, or the picture's field name
+    double left = 0; // inches, relative to the band's top left corner
     double top = 0;
-    double width = 0;     // text box width; line length for horizontal lines
-    double height = 0;    // memo, rectangle, square, picture box; line length for vertical lines
-    double size = 0;      // points
-    int style = Plain;    // Style flags
+    double width = 0;  // text box width; line length for horizontal lines
+    double height = 0; // memo, rectangle, square, picture box; line length for vertical lines
+    double size = 0;   // points
+    int style = Plain; // Style flags
     Justify justify = Justify::Left;
-    int line = 0;         // line or border width: 1 thin, 2 normal, 5 heavy
+    int line = 0; // line or border width: 1 thin, 2 normal, 5 heavy
 };
 
 // Builders, one per kind, with the columns of a layout table in their order.
@@ -104,8 +105,8 @@ struct Region {
 QString formatValue(const QVariant& value, const QString& format);
 
 struct Form {
-    QString name;                 // "ReportBOL"
-    QString title;                // document title of files written from it
+    QString name;  // "ReportBOL"
+    QString title; // document title of files written from it
     QPageSize::PageSizeId pageSize = QPageSize::Letter;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QString face = QStringLiteral("Arial"); // font family of every text

@@ -9,7 +9,9 @@
 
 namespace report {
 
-double lineWidthInches(int line) { return line * 0.5 / 72.0; }
+double lineWidthInches(int line) {
+    return line * 0.5 / 72.0;
+}
 
 namespace {
 
@@ -24,9 +26,12 @@ QFont fontFor(const QString& face, const Element& e) {
 
 Qt::Alignment alignmentOf(Justify j) {
     switch (j) {
-    case Justify::Center: return Qt::AlignHCenter;
-    case Justify::Right: return Qt::AlignRight;
-    case Justify::Left: break;
+    case Justify::Center:
+        return Qt::AlignHCenter;
+    case Justify::Right:
+        return Qt::AlignRight;
+    case Justify::Left:
+        break;
     }
     return Qt::AlignLeft;
 }
@@ -98,7 +103,8 @@ void paintPage(QPainter& painter, const Document& doc, int index) {
         case Kind::Memo: {
             painter.setFont(fonts.get(e).font);
             const QRectF box(x, y, e.width * dx, e.height * dy);
-            painter.drawText(box, int(alignmentOf(e.justify)) | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
+            painter.drawText(box,
+                             int(alignmentOf(e.justify)) | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
                              item.text);
             break;
         }

@@ -35,13 +35,17 @@ QByteArray pdfString(const QString& s) {
         return out + ')';
     }
     QByteArray utf16 = "\xFE\xFF";
-    for (const QChar c : s) utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xFF);
+    for (const QChar c : s)
+        utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xFF);
     return '<' + utf16.toHex().toUpper() + '>';
 }
 
 } // namespace
 
-QString Renderer::filter() const { return name() + QStringLiteral(" (") + QString(extensions()).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')'); }
+QString Renderer::filter() const {
+    return name() + QStringLiteral(" (") + QString(extensions()).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+           QLatin1Char(')');
+}
 
 void writeFileOrThrow(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
@@ -60,7 +64,8 @@ void setPdfInfo(const QString& path, const PdfInfo& info) {
     const auto root = QRegularExpression(QStringLiteral("/Root\\s+(\\d+\\s+\\d+)\\s+R")).match(trailer);
     const auto size = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(trailer);
     const auto id = QRegularExpression(QStringLiteral("/ID\\s*\\[[^\\]]*\\]")).match(trailer);
-    const auto prev = QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(QString::fromLatin1(pdf.mid(startAt)));
+    const auto prev = QRegularExpression(QStringLiteral("startxref\\s+(\\d+)"))
+                          .match(QString::fromLatin1(pdf.mid(startAt)));
     if (trailerAt < 0 || startAt < trailerAt || !root.hasMatch() || !size.hasMatch() || !prev.hasMatch())
         throw ReportError(fileError(path, QStringLiteral("It is not a PDF file that can be completed.")));
 
@@ -70,16 +75,20 @@ void setPdfInfo(const QString& path, const PdfInfo& info) {
     if (!pdf.endsWith('\n')) update += '\n';
     update += object + " 0 obj\n<<\n/Title " + pdfString(info.title) + "\n/Author " + pdfString(info.author) +
               "\n/Creator " + pdfString(info.creator) + "\n/Producer " + pdfString(info.producer) +
-              "\n/CreationDate (D:" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+              "\n/CreationDate (D:" +
+              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
               "Z)\n>>\nendobj\n";
     const qint64 xrefAt = pdf.size() + update.size();
-    update += "xref\n" + object + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
+    update +=
+        "xref\n" + object + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
     update += "trailer\n<<\n/Size " + QByteArray::number(object.toLongLong() + 1) + "\n/Root " +
-              root.captured(1).toLatin1() + " R\n/Info " + object + " 0 R\n/Prev " + prev.captured(1).toLatin1() +
-              '\n' + (id.hasMatch() ? id.captured(0).toLatin1() + '\n' : QByteArray()) + ">>\nstartxref\n" +
+              root.captured(1).toLatin1() + " R\n/Info " + object + " 0 R\n/Prev " +
+              prev.captured(1).toLatin1() + '\n' +
+              (id.hasMatch() ? id.captured(0).toLatin1() + '\n' : QByteArray()) + ">>\nstartxref\n" +
               QByteArray::number(xrefAt) + "\n%%EOF\n";
     file.seek(pdf.size());
-    if (file.write(update) != update.size() || !file.flush()) throw ReportError(fileError(path, file.errorString()));
+    if (file.write(update) != update.size() || !file.flush())
+        throw ReportError(fileError(path, file.errorString()));
 }
 
 void PdfRenderer::write(const Document& doc, const QString& path) const {

@@ -12,13 +12,18 @@ namespace {
 ReportUi* g_ui = nullptr;
 
 ReportUi& requireUi() {
-    if (!g_ui) throw ReportError(QStringLiteral("The report cannot be shown: no report windows are available."));
+    if (!g_ui)
+        throw ReportError(QStringLiteral("The report cannot be shown: no report windows are available."));
     return *g_ui;
 }
 } // namespace
 
-ReportUi* ReportUi::instance() { return g_ui; }
-void ReportUi::install(ReportUi* ui) { g_ui = ui; }
+ReportUi* ReportUi::instance() {
+    return g_ui;
+}
+void ReportUi::install(ReportUi* ui) {
+    g_ui = ui;
+}
 
 ReportSystem::ReportSystem() = default;
 ReportSystem::~ReportSystem() = default;
@@ -36,11 +41,16 @@ bool ReportSystem::execute(const Document& doc) {
     if (showSetupDialog && !requireUi().chooseOutput(*this, options)) return false;
 
     switch (options.destination) {
-    case Destination::Preview: requireUi().preview(*this, doc); break;
-    case Destination::Printer: print(doc, options); break;
+    case Destination::Preview:
+        requireUi().preview(*this, doc);
+        break;
+    case Destination::Printer:
+        print(doc, options);
+        break;
     case Destination::File:
         if (!options.renderer) throw ReportError(QStringLiteral("No file format was chosen for the report."));
-        if (options.fileName.isEmpty()) throw ReportError(QStringLiteral("No file name was given for the report."));
+        if (options.fileName.isEmpty())
+            throw ReportError(QStringLiteral("No file name was given for the report."));
         writeFile(doc, *options.renderer, options.fileName);
         break;
     }
@@ -89,9 +99,12 @@ void Project::selectReport(const QString& name) {
 
 bool Project::execute() {
     if (m_reports.isEmpty()) throw ReportError(QStringLiteral("The report project holds no report."));
-    if (!m_engine) throw ReportError(QStringLiteral("The report \"%1\" has no report system.").arg(selectedReport().name));
+    if (!m_engine)
+        throw ReportError(
+            QStringLiteral("The report \"%1\" has no report system.").arg(selectedReport().name));
     if (!m_dataSet || !m_dataSet->isOpen())
-        throw ReportError(QStringLiteral("The data of the report \"%1\" is not open.").arg(selectedReport().name));
+        throw ReportError(
+            QStringLiteral("The data of the report \"%1\" is not open.").arg(selectedReport().name));
     const Document doc(selectedReport(), RowSet::fromTable(*m_dataSet));
     return m_engine->execute(doc);
 }

@@ -49,7 +49,8 @@ const Renderer* rendererFor(const QVector<const Renderer*>& renderers, const QSt
 
 QString allFilters(const QVector<const Renderer*>& renderers) {
     QStringList filters;
-    for (const Renderer* r : renderers) filters << r->filter();
+    for (const Renderer* r : renderers)
+        filters << r->filter();
     return filters.join(QStringLiteral(";;"));
 }
 
@@ -98,7 +99,8 @@ OutputOptionsDialog::OutputOptionsDialog(ReportSystem& system, const OutputOptio
     CkCollate = named(new QCheckBox(QStringLiteral("Collate"), printerBox), "CkCollate");
     CBDuplex = named(new QComboBox(printerBox), "CBDuplex");
     CBDuplex->addItems({QStringLiteral("None"), QStringLiteral("Long side"), QStringLiteral("Short side")});
-    BtnPrinterSetup = named(new QPushButton(QStringLiteral("Printer Setup..."), printerBox), "BtnPrinterSetup");
+    BtnPrinterSetup =
+        named(new QPushButton(QStringLiteral("Printer Setup..."), printerBox), "BtnPrinterSetup");
     printerLayout->addRow(QStringLiteral("Printer:"), LblPrinter);
     printerLayout->addRow(QStringLiteral("Copies:"), SpinCopies);
     printerLayout->addRow(QString(), CkCollate);
@@ -108,7 +110,8 @@ OutputOptionsDialog::OutputOptionsDialog(ReportSystem& system, const OutputOptio
     auto* fileBox = new QGroupBox(QStringLiteral("File"), this);
     auto* fileLayout = new QFormLayout(fileBox);
     CBFormat = named(new QComboBox(fileBox), "CBFormat");
-    for (const Renderer* r : system.renderers) CBFormat->addItem(r->name());
+    for (const Renderer* r : system.renderers)
+        CBFormat->addItem(r->name());
     auto* fileRow = new QHBoxLayout;
     EFFileName = named(new QLineEdit(fileBox), "EFFileName");
     BtnBrowse = named(new QPushButton(QStringLiteral("Browse..."), fileBox), "BtnBrowse");
@@ -147,7 +150,8 @@ OutputOptionsDialog::OutputOptionsDialog(ReportSystem& system, const OutputOptio
     const QString printerName = system.printer().printerName();
     LblPrinter->setText(printerName.isEmpty() ? QStringLiteral("(none)") : printerName);
 
-    for (QRadioButton* rb : {RBPrinter, RBPreview, RBFile}) connect(rb, &QRadioButton::toggled, this, [this] { updateEnabled(); });
+    for (QRadioButton* rb : {RBPrinter, RBPreview, RBFile})
+        connect(rb, &QRadioButton::toggled, this, [this] { updateEnabled(); });
     connect(BtnPrinterSetup, &QPushButton::clicked, this, [this] { BtnPrinterSetupClick(); });
     connect(BtnBrowse, &QPushButton::clicked, this, [this] { BtnBrowseClick(); });
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -180,7 +184,8 @@ void OutputOptionsDialog::BtnPrinterSetupClick() {
 void OutputOptionsDialog::BtnBrowseClick() {
     if (CBFormat->currentIndex() < 0) return;
     const Renderer* r = m_system.renderers.at(CBFormat->currentIndex());
-    const QString name = ui::dialogs().saveFileName(QStringLiteral("Save Report As"), EFFileName->text(), r->filter());
+    const QString name =
+        ui::dialogs().saveFileName(QStringLiteral("Save Report As"), EFFileName->text(), r->filter());
     if (!name.isEmpty()) EFFileName->setText(QDir::toNativeSeparators(withExtension(name, *r)));
 }
 
@@ -233,10 +238,10 @@ PreviewDialog::PreviewDialog(ReportSystem& system, const Document& doc, QWidget*
     BtnClose = named(new QPushButton(QStringLiteral("Close"), this), "BtnClose");
     LblPage = named(new QLabel(this), "LblPage");
     auto* bar = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(BtnPrint), static_cast<QWidget*>(BtnSave),
-                       static_cast<QWidget*>(BtnFirst), static_cast<QWidget*>(BtnPrior),
-                       static_cast<QWidget*>(LblPage), static_cast<QWidget*>(BtnNext),
-                       static_cast<QWidget*>(BtnLast)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(BtnPrint), static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(BtnFirst),
+          static_cast<QWidget*>(BtnPrior), static_cast<QWidget*>(LblPage), static_cast<QWidget*>(BtnNext),
+          static_cast<QWidget*>(BtnLast)})
         bar->addWidget(w);
     bar->addStretch(1);
     bar->addWidget(BtnClose);
@@ -297,8 +302,8 @@ void PreviewDialog::BtnPrintClick() {
 
 void PreviewDialog::BtnSaveClick() {
     if (m_system.renderers.isEmpty()) return;
-    const QString name =
-        ui::dialogs().saveFileName(QStringLiteral("Save Report As"), QString(), allFilters(m_system.renderers));
+    const QString name = ui::dialogs().saveFileName(QStringLiteral("Save Report As"), QString(),
+                                                    allFilters(m_system.renderers));
     if (name.isEmpty()) return;
     const Renderer* renderer = rendererFor(m_system.renderers, name);
     const QString fileName = renderer ? name : withExtension(name, *m_system.renderers.first());

@@ -42,11 +42,13 @@ inline QString runTool(const QString& program, const QStringList& args) {
 
 // Every word of every page, as `pdftotext -bbox` reads them.
 inline QVector<PdfWord> pdfWords(const QString& pdf) {
-    const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString html =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     QVector<PdfWord> words;
     int page = 0;
     static const QRegularExpression token(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
     for (auto it = token.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         if (m.captured(0).startsWith(QLatin1String("<page"))) {
@@ -54,11 +56,17 @@ inline QVector<PdfWord> pdfWords(const QString& pdf) {
             continue;
         }
         QString text = m.captured(5);
-        text.replace(QLatin1String("&amp;"), QLatin1String("&")).replace(QLatin1String("&lt;"), QLatin1String("<"))
-            .replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&quot;"), QLatin1String("\""))
+        text.replace(QLatin1String("&amp;"), QLatin1String("&"))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
             .replace(QLatin1String("&apos;"), QLatin1String("'"));
-        words << PdfWord{page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                         m.captured(4).toDouble(), text};
+        words << PdfWord{page,
+                         m.captured(1).toDouble(),
+                         m.captured(2).toDouble(),
+                         m.captured(3).toDouble(),
+                         m.captured(4).toDouble(),
+                         text};
     }
     return words;
 }
@@ -100,7 +108,7 @@ inline std::optional<PdfWord> findPhraseNear(const QVector<PdfWord>& words, int 
     std::optional<PdfWord> best;
     double bestDistance = 0;
     for (const PdfWord& w : findPhrases(words, page, phrase)) {
-        const double dx = justify == Justified::Left     ? w.xMin - left
+        const double dx = justify == Justified::Left    ? w.xMin - left
                           : justify == Justified::Right ? w.xMax - (left + width)
                                                         : (w.xMin + w.xMax) / 2 - (left + width / 2);
         const double distance = std::abs(dx) + std::abs(w.yMin - top);
@@ -111,24 +119,31 @@ inline std::optional<PdfWord> findPhraseNear(const QVector<PdfWord>& words, int 
 
 // Expects a phrase on a page where a text box at (left, top), `width` wide (inches), with the
 // given justification puts it, within `tolerance` points.
-inline void expectPlaced(const QVector<PdfWord>& words, int page, const QString& phrase, double left, double top,
-                         double width, Justified justify, double tolerance) {
+inline void expectPlaced(const QVector<PdfWord>& words, int page, const QString& phrase, double left,
+                         double top, double width, Justified justify, double tolerance) {
     SCOPED_TRACE(phrase.toStdString() + " on page " + std::to_string(page));
     const auto found = findPhraseNear(words, page, phrase, left * 72, top * 72, width * 72, justify);
     ASSERT_TRUE(found.has_value()) << "not found";
     const double l = left * 72, r = (left + width) * 72;
     EXPECT_NEAR(found->yMin, top * 72, tolerance);
     switch (justify) {
-    case Justified::Left: EXPECT_NEAR(found->xMin, l, tolerance); break;
-    case Justified::Right: EXPECT_NEAR(found->xMax, r, tolerance); break;
-    case Justified::Center: EXPECT_NEAR((found->xMin + found->xMax) / 2, (l + r) / 2, tolerance); break;
+    case Justified::Left:
+        EXPECT_NEAR(found->xMin, l, tolerance);
+        break;
+    case Justified::Right:
+        EXPECT_NEAR(found->xMax, r, tolerance);
+        break;
+    case Justified::Center:
+        EXPECT_NEAR((found->xMin + found->xMax) / 2, (l + r) / 2, tolerance);
+        break;
     }
 }
 
 // For looking at a test's output: copies the file into $WB_KEEP_DIR when that is set.
 inline void keepCopy(const QString& file) {
     if (!qEnvironmentVariableIsSet("WB_KEEP_DIR")) return;
-    const QString target = qEnvironmentVariable("WB_KEEP_DIR") + QLatin1Char('/') + QFileInfo(file).fileName();
+    const QString target =
+        qEnvironmentVariable("WB_KEEP_DIR") + QLatin1Char('/') + QFileInfo(file).fileName();
     QFile::remove(target);
     QFile::copy(file, target);
 }
@@ -175,7 +190,9 @@ public:
             ++row;
             ++onPage;
             report.append();
-            const auto s = [this](const char* field, const QString& v) { report.setString(QLatin1String(field), v); };
+            const auto s = [this](const char* field, const QString& v) {
+                report.setString(QLatin1String(field), v);
+            };
             s("ShName", QStringLiteral("Acme Supply Co"));
             s("ShAddr1", QStringLiteral("100 Main Street"));
             s("ShCity", QStringLiteral("Springfield"));
@@ -228,8 +245,10 @@ public:
             if (!logo.isEmpty()) report.setBlob(QStringLiteral("Logo"), logo);
             report.post();
             if (onPage == 12) {
-                if (row < lines) onPage = 0;
-                else break;
+                if (row < lines)
+                    onPage = 0;
+                else
+                    break;
             }
         }
     }
@@ -257,7 +276,8 @@ inline QByteArray sampleLogo() {
     QImage img(200, 100, QImage::Format_RGB32);
     img.fill(Qt::red);
     for (int y = 40; y < 60; ++y)
-        for (int x = 0; x < 200; ++x) img.setPixel(x, y, qRgb(0, 0, 255));
+        for (int x = 0; x < 200; ++x)
+            img.setPixel(x, y, qRgb(0, 0, 255));
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);

@@ -73,7 +73,8 @@ TEST_F(BillPdf, TextsStandWhereTheFormPutsThem) {
         {1, "Line 12", kBodyLeft, row1 + 11 * 0.25, 1.39, 0.0347, 4.2083, J::Left},
         {1, "1200", kBodyLeft, row1 + 11 * 0.25, 5.67, 0.0347, 0.891, J::Center},
         {2, "Line 13", kBodyLeft, row13, 1.39, 0.0347, 4.2083, J::Left},
-        {2, "13 Units Listed, Total Weight = 1300", kBodyLeft, row1 + 11 * 0.25, 1.39, 0.0347, 4.2083, J::Left},
+        {2, "13 Units Listed, Total Weight = 1300", kBodyLeft, row1 + 11 * 0.25, 1.39, 0.0347, 4.2083,
+         J::Left},
         // foot band
         {1, "C.O.D. Shipment", kFootLeft, foot, 0.04, 0.01, 1.6667, J::Left},
         {1, "Total Charges $", kFootLeft, foot, 5.67, 0.0625, 0.8194, J::Left},
@@ -88,8 +89,8 @@ TEST_F(BillPdf, TextsStandWhereTheFormPutsThem) {
         {1, "Waybrook Lite", kFootLeft, foot, 0, 3.77, 3.9722, J::Left},
     };
     for (const Placement& c : cases)
-        expectPlaced(words, c.page, QString::fromUtf8(c.phrase), c.bandLeft + c.left, c.bandTop + c.top, c.width,
-                     c.justify, kTolerance);
+        expectPlaced(words, c.page, QString::fromUtf8(c.phrase), c.bandLeft + c.left, c.bandTop + c.top,
+                     c.width, c.justify, kTolerance);
 }
 
 TEST_F(BillPdf, BlankDetailFieldsAndZeroNumbersPrintNothing) {
@@ -106,9 +107,11 @@ TEST_F(BillPdf, BlankDetailFieldsAndZeroNumbersPrintNothing) {
 }
 
 TEST_F(BillPdf, HeaderAndFootRepeatOnEveryPage) {
-    for (const char* phrase : {"Straight Bill of Lading-Short Form", "Fast Freight Lines", "Kind of Packaging,",
-                               "Shipper hereby certifies", "Accepted With Exceptions Noted"})
-        for (int page : {1, 2}) EXPECT_TRUE(findPhrase(words, page, QString::fromUtf8(phrase))) << phrase << " page " << page;
+    for (const char* phrase :
+         {"Straight Bill of Lading-Short Form", "Fast Freight Lines", "Kind of Packaging,",
+          "Shipper hereby certifies", "Accepted With Exceptions Noted"})
+        for (int page : {1, 2})
+            EXPECT_TRUE(findPhrase(words, page, QString::fromUtf8(phrase))) << phrase << " page " << page;
     EXPECT_FALSE(findPhrase(words, 1, QStringLiteral("Line 13")));
     EXPECT_FALSE(findPhrase(words, 3, QStringLiteral("Straight")));
 }
@@ -117,14 +120,17 @@ TEST_F(BillPdf, MemosAreWordForWord) {
     QString page1;
     for (const PdfWord& w : words)
         if (w.page == 1) page1 += w.text + QLatin1Char(' ');
-    for (const char* passage :
-         {"Note - Where the rate is dependent on value, shippers are required to state specifically in writing the "
-          "declared value of the property.",
-          "the consignor shall sign the following statement. The carrier shall not make delivery of the shipment "
-          "without payment of freight and all other lawful charges.",
-          "(2) in the applicable motor carrier classification or tariff if this is a motor carrier shipment. Shipper "
-          "hereby certifies that he is familiar",
-          "and are in proper condition for transportation according to the applicable regulations of the DOT."})
+    for (const char* passage : {"Note - Where the rate is dependent on value, shippers are required to state "
+                                "specifically in writing the "
+                                "declared value of the property.",
+                                "the consignor shall sign the following statement. The carrier shall not "
+                                "make delivery of the shipment "
+                                "without payment of freight and all other lawful charges.",
+                                "(2) in the applicable motor carrier classification or tariff if this is a "
+                                "motor carrier shipment. Shipper "
+                                "hereby certifies that he is familiar",
+                                "and are in proper condition for transportation according to the applicable "
+                                "regulations of the DOT."})
         EXPECT_TRUE(page1.contains(QString::fromUtf8(passage))) << passage;
 }
 

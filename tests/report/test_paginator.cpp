@@ -14,7 +14,8 @@ namespace {
 
 RowSet billRows(int count) {
     RowSet rows(QStringList{QStringLiteral("DeDesc")});
-    for (int i = 0; i < count; ++i) rows.append({QStringLiteral("Line %1").arg(i + 1)});
+    for (int i = 0; i < count; ++i)
+        rows.append({QStringLiteral("Line %1").arg(i + 1)});
     return rows;
 }
 
@@ -22,8 +23,10 @@ RowSet billRows(int count) {
 RowSet summaryRows(const QVector<QDate>& dates) {
     RowSet rows(QStringList{QStringLiteral("LaNo"), QStringLiteral("LaDate"), QStringLiteral("OrName"),
                             QStringLiteral("CoName"), QStringLiteral("CaName"), QStringLiteral("LaOrRef"),
-                            QStringLiteral("LaCoRef"), QStringLiteral("StartDate"), QStringLiteral("EndDate")});
-    for (int i = 0; i < dates.size(); ++i) rows.append({QStringLiteral("B%1").arg(i), dates.at(i)});
+                            QStringLiteral("LaCoRef"), QStringLiteral("StartDate"),
+                            QStringLiteral("EndDate")});
+    for (int i = 0; i < dates.size(); ++i)
+        rows.append({QStringLiteral("B%1").arg(i), dates.at(i)});
     return rows;
 }
 
@@ -199,7 +202,8 @@ TEST(DocumentTexts, TemplatesResolvePageNumbersFieldsAndRunTime) {
     const QDate d(2024, 3, 1);
     const Document doc(reports::summaryForm(), summaryRows(QVector<QDate>(40, d)), runAt);
     ASSERT_EQ(doc.pageCount(), 3);
-    EXPECT_EQ(doc.resolve(QStringLiteral("Page {#page} of {#pages}"), 0, 1, 0), QStringLiteral("Page 2 of 3"));
+    EXPECT_EQ(doc.resolve(QStringLiteral("Page {#page} of {#pages}"), 0, 1, 0),
+              QStringLiteral("Page 2 of 3"));
     EXPECT_EQ(doc.resolve(QStringLiteral("{LaNo} on {LaDate}"), 3, 0, 0), QStringLiteral("B3 on 03/01/2024"));
     EXPECT_EQ(doc.resolve(QStringLiteral("Count: {#count}"), 0, 0, 7), QStringLiteral("Count: 7"));
     EXPECT_EQ(doc.resolve(QStringLiteral("{#date} {#time}"), 0, 0, 0),
@@ -210,7 +214,8 @@ TEST(DocumentTexts, TemplatesResolvePageNumbersFieldsAndRunTime) {
     // The first page's texts include the title band's page number; later pages have none.
     const auto texts = [&doc](int page) {
         QStringList out;
-        for (const Item& item : doc.items(page)) out << item.text;
+        for (const Item& item : doc.items(page))
+            out << item.text;
         return out;
     };
     EXPECT_TRUE(texts(0).contains(QStringLiteral("Page 1 of 3")));

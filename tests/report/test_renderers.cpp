@@ -35,7 +35,8 @@ std::unique_ptr<Document> Renderers::doc;
 Document oneText(const QString& value) {
     Form form;
     form.name = QStringLiteral("Escapes");
-    form.regions = {Region{0.5, 0.5, 7, 9, {Band{BandKind::Detail, 0.3, {data(QStringLiteral("Name"), 1, 0, 3, 10)}, {}}}}};
+    form.regions = {Region{
+        0.5, 0.5, 7, 9, {Band{BandKind::Detail, 0.3, {data(QStringLiteral("Name"), 1, 0, 3, 10)}, {}}}}};
     RowSet rows(QStringList{QStringLiteral("Name")});
     rows.append({value});
     return Document(std::move(form), std::move(rows));
@@ -50,7 +51,8 @@ TEST_F(Renderers, PlainTextPutsTextsOnTenCharactersAndSixLinesPerInch) {
         const QStringList lines = pages.at(p).split(QLatin1Char('\n'));
         ASSERT_GE(lines.size(), 67) << "66 lines of 11 in, each ended"; // + the empty rest
         // Title: row round(0.3208 * 6) = 2, centred in 59 columns from column 13.
-        EXPECT_EQ(lines.at(2).indexOf(QLatin1String("Straight Bill of Lading-Short Form")), 13 + (59 - 34) / 2);
+        EXPECT_EQ(lines.at(2).indexOf(QLatin1String("Straight Bill of Lading-Short Form")),
+                  13 + (59 - 34) / 2);
         // Page number: right-justified in 11 columns from column 70.
         EXPECT_EQ(lines.at(2).indexOf(QStringLiteral("Page %1 of 2").arg(p + 1)), 70);
         // First detail row: top 3.6554 in -> row 22; description from column round(16.831) = 17.
@@ -58,19 +60,20 @@ TEST_F(Renderers, PlainTextPutsTextsOnTenCharactersAndSixLinesPerInch) {
     }
     EXPECT_TRUE(pages.at(1).contains(QLatin1String("13 Units Listed, Total Weight = 1300")));
     // Memos are wrapped within their boxes, words kept whole, and nothing of them is lost.
-    for (const char* memoLine : {"Note - Where the rate is dependent on", "sign the following statement.",
-                                 "RECEIVED, subject to the classifications and lawfully filed tariffs in effect",
-                                 "regulations of the DOT."})
+    for (const char* memoLine :
+         {"Note - Where the rate is dependent on", "sign the following statement.",
+          "RECEIVED, subject to the classifications and lawfully filed tariffs in effect",
+          "regulations of the DOT."})
         EXPECT_TRUE(pages.at(0).contains(QLatin1String(memoLine))) << memoLine;
 }
 
 TEST_F(Renderers, HtmlPlacesEveryTextOnItsPage) {
     const QString html = HtmlRenderer().render(*doc);
     EXPECT_EQ(html.count(QLatin1String("<div class=\"page\" style=\"width:8.5000in;height:11.0000in\">")), 2);
-    EXPECT_TRUE(html.contains(
-        QLatin1String("left:1.2931in;top:0.3208in;width:5.9000in;font:bold 16pt '")));
-    for (const char* text : {">Straight Bill of Lading-Short Form<", ">Page 1 of 2<", ">Page 2 of 2<", ">Line 13<",
-                             ">1,234.57<", ">13 Units Listed, Total Weight = 1300<", ">Prepayment Rec'd $<"})
+    EXPECT_TRUE(html.contains(QLatin1String("left:1.2931in;top:0.3208in;width:5.9000in;font:bold 16pt 'Arial'")));
+    for (const char* text :
+         {">Straight Bill of Lading-Short Form<", ">Page 1 of 2<", ">Page 2 of 2<", ">Line 13<", ">1,234.57<",
+          ">13 Units Listed, Total Weight = 1300<", ">Prepayment Rec'd $<"})
         EXPECT_TRUE(html.contains(QLatin1String(text))) << text;
     EXPECT_EQ(html.count(QLatin1String("src=\"data:image/png;base64,")), 2); // the logo, once a page
     const QString escaped = HtmlRenderer().render(oneText(QStringLiteral("<b>Tom & \"Jerry\"</b>")));
@@ -81,9 +84,11 @@ TEST_F(Renderers, HtmlPlacesEveryTextOnItsPage) {
 TEST_F(Renderers, RtfHoldsTheTextsInPlacedFrames) {
     const QByteArray rtf = RtfRenderer().render(*doc);
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi"));
+    EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fswiss Arial;}}"));
     EXPECT_TRUE(rtf.contains("\\paperw12240\\paperh15840"));
     EXPECT_EQ(rtf.count("\\page\n"), 1);
-    EXPECT_TRUE(rtf.contains("\\posx1862\\posy462\\absw8496\\qc\\f0\\fs32\\b Straight Bill of Lading-Short Form\\par}"));
+    EXPECT_TRUE(rtf.contains(
+        "\\posx1862\\posy462\\absw8496\\qc\\f0\\fs32\\b Straight Bill of Lading-Short Form\\par}"));
     for (const char* text : {"Page 2 of 2", "Line 13", "1,234.57", "Non-Negotiable", "\\pngblip"})
         EXPECT_TRUE(rtf.contains(text)) << text;
     EXPECT_EQ(rtf.count('{'), rtf.count('}'));
@@ -106,7 +111,8 @@ TEST_F(Renderers, FilesAreWrittenAndUnwritableFilesReported) {
             r->write(*doc, bad);
             ADD_FAILURE() << r->name().toStdString() << " reported no error";
         } catch (const ReportError& e) {
-            EXPECT_TRUE(e.message().startsWith(QLatin1String("Could not write the file"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QLatin1String("Could not write the file")))
+                << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(bad)));
         }
     }
@@ -121,8 +127,9 @@ double differingShare(const QImage& a, const QImage& b) {
         const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            const int d = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                                    std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+            const int d =
+                std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                          std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
             if (d > 64) ++differing;
         }
     }
@@ -144,16 +151,19 @@ TEST_F(Renderers, BillPageLooksLikeItsReference) {
     EXPECT_LT(differingShare(page, reference), 0.002);
 
     // The comparison itself notices a change: the same page without its logo and page 2.
-    EXPECT_GT(differingShare(renderPage(*doc, 1, 100).convertToFormat(QImage::Format_RGB32), reference), 0.002);
+    EXPECT_GT(differingShare(renderPage(*doc, 1, 100).convertToFormat(QImage::Format_RGB32), reference),
+              0.002);
 }
 
 TEST_F(Renderers, LogoIsScaledToItsBoxWidthWithItsProportions) {
     const QImage page = renderPage(*doc, 0, 100).convertToFormat(QImage::Format_RGB32);
     // The 2:1 logo at the header's top left: 1 in wide, 0.5 in high, from (0.2862, 0.3208).
-    const auto at = [&page](double xIn, double yIn) { return QColor(page.pixel(int(xIn * 100), int(yIn * 100))); };
+    const auto at = [&page](double xIn, double yIn) {
+        return QColor(page.pixel(int(xIn * 100), int(yIn * 100)));
+    };
     EXPECT_EQ(at(0.35, 0.35), QColor(Qt::red));
     EXPECT_EQ(at(1.2, 0.75), QColor(Qt::red));
-    EXPECT_EQ(at(0.8, 0.57), QColor(Qt::blue)); // the bar in the middle of the picture
+    EXPECT_EQ(at(0.8, 0.57), QColor(Qt::blue));  // the bar in the middle of the picture
     EXPECT_EQ(at(0.8, 0.86), QColor(Qt::white)); // below the scaled picture
 }
 

@@ -28,10 +28,10 @@ namespace {
 // Stands in for the windows: records what the system asks and answers from a script.
 class ScriptedReportUi : public ReportUi {
 public:
-    bool answer = true;        // chooseOutput: false = the user cancelled
-    OutputOptions choice;      // what the user picks
-    QStringList calls;         // "setup <title>", "preview <title> <pages>"
-    OutputOptions offered;     // what the dialog was opened with
+    bool answer = true;    // chooseOutput: false = the user cancelled
+    OutputOptions choice;  // what the user picks
+    QStringList calls;     // "setup <title>", "preview <title> <pages>"
+    OutputOptions offered; // what the dialog was opened with
 
     ScriptedReportUi() { ReportUi::install(this); }
     ~ScriptedReportUi() override { ReportUi::install(nullptr); }
@@ -67,7 +67,8 @@ TEST_F(ReportSystemTest, SettingsOfTheMainWindowsSystem) {
     EXPECT_EQ(RvSystem1.defaultDestination, Destination::Preview);
     EXPECT_TRUE(RvSystem1.showSetupDialog);
     QStringList names;
-    for (const Renderer* r : RvSystem1.renderers) names << r->name() + QLatin1Char(' ') + r->extensions();
+    for (const Renderer* r : RvSystem1.renderers)
+        names << r->name() + QLatin1Char(' ') + r->extensions();
     EXPECT_EQ(names, (QStringList{"Adobe Acrobat (PDF) *.pdf", "Web Page (HTML) *.html;*.htm",
                                   "Rich Text Format (RTF) *.rtf", "Plain Text (TXT) *.txt"}));
 }
@@ -115,7 +116,8 @@ TEST_F(ReportSystemTest, SilentPdfAsksNothingAndRestoresTheEngine) {
         reports::writeSilentPdf(RvProjectBOL, data.path(QStringLiteral("missing/BOL.pdf")));
         FAIL() << "no error";
     } catch (const ReportError& e) {
-        EXPECT_TRUE(e.message().startsWith(QLatin1String("Could not write the file"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("Could not write the file")))
+            << e.message().toStdString();
     }
     EXPECT_EQ(RvProjectBOL.engine(), &RvSystem1);
 }

@@ -21,7 +21,8 @@ struct Placement {
 
 QString writeSummary(ReportData& data, const QString& name) {
     const QString pdf = data.path(name);
-    reports::pdfRenderer().write(report::Document(reports::summaryForm(), report::RowSet::fromTable(data.summary)), pdf);
+    reports::pdfRenderer().write(
+        report::Document(reports::summaryForm(), report::RowSet::fromTable(data.summary)), pdf);
     keepCopy(pdf);
     return pdf;
 }
@@ -81,7 +82,8 @@ TEST(SummaryPdf, RowsDateCountsAndTotalStandWhereTheFormPutsThem) {
 TEST(SummaryPdf, LaterPagesRepeatTheHeadingsAndTheNoticeButNotTheTitle) {
     ReportData data;
     QVector<QPair<QDate, QString>> bills;
-    for (int i = 0; i < 40; ++i) bills.append({QDate(2024, 3, 4 + i / 10), QStringLiteral("BL%1").arg(i, 6, 10, QLatin1Char('0'))});
+    for (int i = 0; i < 40; ++i)
+        bills.append({QDate(2024, 3, 4 + i / 10), QStringLiteral("BL%1").arg(i, 6, 10, QLatin1Char('0'))});
     data.fillSummary(bills);
     const QString pdf = writeSummary(data, QStringLiteral("long.pdf"));
     const auto words = pdfWords(pdf);
@@ -96,7 +98,8 @@ TEST(SummaryPdf, LaterPagesRepeatTheHeadingsAndTheNoticeButNotTheTitle) {
         EXPECT_TRUE(findPhrase(words, p, QStringLiteral("Waybrook Lite"))) << p;
     }
     int tens = 0;
-    for (int p = 1; p <= pages; ++p) tens += int(findPhrases(words, p, QStringLiteral("Count: 10")).size());
+    for (int p = 1; p <= pages; ++p)
+        tens += int(findPhrases(words, p, QStringLiteral("Count: 10")).size());
     EXPECT_EQ(tens, 4);
     EXPECT_TRUE(findPhrase(words, pages, QStringLiteral("Count: 40")));
     EXPECT_TRUE(findPhrase(words, pages, QStringLiteral("BL000039")));
