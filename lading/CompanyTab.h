@@ -1,5 +1,8 @@
-// The "Company" tab: the shipper record, the company that issues the bills.
+// The "Company" tab: the shipper record, the company that issues the bills, with the remit-to
+// address that prints in its place on COD and third party bills.
 #pragma once
+
+#include "lading/reference/ShipperRecord.h"
 
 #include <QWidget>
 
@@ -20,13 +23,19 @@ public:
     // Start-up: opens Shipper and runs Shipper Post.
     void StartUp();
 
-    void BtnShipperPostClick();
+    // --- handlers ---
+    bool BtnShipperPostClick();
     void ShipperFieldChanged();
 
+    // Leaving the tab (or the program): saves pending edits; false when that failed (stay).
+    bool saveIfChanged();
+
     QLabel* LblShHdr = nullptr;
+    QLabel* LblShRemHdr = nullptr;
     ui::ShapeButton* BtnShipperPost = nullptr;
 
 private:
     TFormLading& m_form;
     db::Table& m_shipper;
+    reference::ShipperRecord m_rec;
 };

@@ -1,114 +1,214 @@
 #include "lading/DefaultsTab.h"
 
-#include "common/CommRout.h"
-#include "common/Schema.h"
 #include "lading/Lad001.h"
-#include "lading/LadingCursors.h"
 #include "lading/LadingWidgets.h"
 #include "lading/ReportsTab.h"
+#include "platform/db/Db.h"
+#include "platform/ui/DataControls.h"
 
-#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace {
 
-const QString kPathPath = QStringLiteral("Path_Path");
-
-// The item a stored index chooses; the first item when the text is not an index of the group.
-int storedIndex(const QString& text, const lading::RadioGroup& group) {
-    bool ok = false;
-    const int index = text.toInt(&ok);
-    return ok && index >= 0 && index < group.items().size() ? index : 0;
+// A radio group; bound to a field of Defaults when `field` is given, its items standing for `values`.
+ui::DbRadioGroup* radioGroup(QWidget* parent, db::Table* defaults, const QString& field, const QString& name,
+                             const QString& title, const QStringList& items, const QStringList& values = {},
+                             int columns = 1) {
+    auto* group = new ui::DbRadioGroup(name, title, items, parent);
+    group->setColumns(columns);
+    if (!values.isEmpty()) group->setValues(values);
+    if (defaults) group->setDataField(defaults, field);
+    return group;
 }
 
 } // namespace
 
-DefaultsTab::DefaultsTab(TFormLading& form, db::Table& defaults, db::Table& pathTab, QWidget* parent)
-    : QWidget(parent), m_form(form), m_defaults(defaults), m_path(pathTab) {
+DefaultsTab::DefaultsTab(TFormLading& form, db::Table& defaults, db::Table& pathTab, db::Table& lading2,
+                         QWidget* parent)
+    : QWidget(parent), m_form(form), m_defaults(defaults), m_logic(defaults, pathTab, lading2) {
     setObjectName(QStringLiteral("Page2"));
+    setFont(form.font());
     LblDefHdr = lading::makeHeading(this, QStringLiteral("LblDefHdr"), QStringLiteral("Default Values"),
                                     lading::colour::kPurple);
+    BtnDefaultsPost = lading::makePost(this, QStringLiteral("BtnDefaultsPost"), lading::colour::kPurple,
+                                       QRect(430, 8, 28, 25));
+    connect(BtnDefaultsPost, &ui::ShapeButton::clicked, this, &DefaultsTab::BtnDefaultsPostClick);
 
-    BtnDefaultsPost =
-        lading::makePost(this, QStringLiteral("BtnDefaultsPost"), lading::colour::kPurple, QRect(430, 8, 28, 25));
+    auto* block = new QWidget(this);
+    auto* columns = new QGridLayout(block);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setHorizontalSpacing(24);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    left->setSpacing(10);
+    right->setSpacing(10);
+    columns->addLayout(left, 0, 0, Qt::AlignTop);
+    columns->addLayout(right, 0, 1, Qt::AlignTop);
 
-    RGDefLang = new lading::RadioGroup(this, QStringLiteral("RGDefLang"), QString(),
-                                       {QStringLiteral("English"), QStringLiteral("Fran\u00e7ais")});
-    RGDefLang->hide();
-    connect(RGDefLang, &lading::RadioGroup::clicked, this, [this] { RGDefLangChange(); });
+    // Bill numbering and its sample.
+    auto* numbering = new lading::FormRows(block);
+    left->addLayout(numbering);
+    EFDefNoPrefix = lading::makeEdit(block, m_defaults, QStringLiteral("DefNoPrefix"), 5);
+    numbering->addRow(QStringLiteral("Prefix"))->addWidget(EFDefNoPrefix);
+    EFDefNo = lading::makeEdit(block, m_defaults, QStringLiteral("DefNo"), 10);
+    EFDefNo->setPictureMask(QStringLiteral("##########"));
+    numbering->addRow(QStringLiteral("Current Number"))->addWidget(EFDefNo);
+    EFDefNoSuffix = lading::makeEdit(block, m_defaults, QStringLiteral("DefNoSuffix"), 5);
+    numbering->addRow(QStringLiteral("Suffix"))->addWidget(EFDefNoSuffix);
+    EFDefNoWidth = lading::makeEdit(block, m_defaults, QStringLiteral("DefNoWidth"), 2);
+    EFDefNoWidth->setPictureMask(QStringLiteral("ii"));
+    EFDefNoWidth->setRange(reference::kDefNoWidthMin, reference::kDefNoWidthMax);
+    numbering->addRow(QStringLiteral("Digits to Display"))->addWidget(EFDefNoWidth);
+    LblDefNo = new QLabel(block);
+    LblDefNo->setObjectName(QStringLiteral("LblDefNo"));
+    QFont bold = LblDefNo->font();
+    bold.setBold(true);
+    LblDefNo->setFont(bold);
+    LblDefNo->setMinimumWidth(lading::fieldWidth(LblDefNo, 5 + 16 + 5));
+    numbering->addRow(QStringLiteral("Sample:"))->addWidget(LblDefNo);
+    numbering->finish();
 
-    RGDefRefPO = new lading::RadioGroup(
-        this, QStringLiteral("RGDefRefPO"), QStringLiteral("When printing Reference/PO on BOL:"),
+    const QString q = QStringLiteral("\"");
+    const QStringList trueFalse{QStringLiteral("True"), QStringLiteral("False")};
+    db::Table* d = &m_defaults;
+    RGDefThird = radioGroup(block, d, QStringLiteral("DefThird"), QStringLiteral("RGDefThird"),
+                            QStringLiteral("We are a third party shipper"), trueFalse, trueFalse, 2);
+    RGDefOrigins = radioGroup(block, d, QStringLiteral("DefOrigins"), QStringLiteral("RGDefOrigins"),
+                              QStringLiteral("On new bills, set Origin to:"),
+                              {QStringLiteral("Nothing"), QStringLiteral("\"Home\" Origin"),
+                               QStringLiteral("First Origin in file")},
+                              {QStringLiteral("N"), QStringLiteral("H"), QStringLiteral("F")});
+    RGDefPrintConsignor =
+        radioGroup(block, d, QStringLiteral("DefPrintConsignor"), QStringLiteral("RGDefPrintConsignor"),
+                   QStringLiteral("On new bills, set \"Signature of Consignor\" to:"),
+                   {QStringLiteral("Blank"), QStringLiteral("Shipper's Name")},
+                   {QStringLiteral("N"), QStringLiteral("S")}, 2);
+    // Plain: kept as settings rows of the path table.
+    RGDefRefPO = radioGroup(
+        block, nullptr, {}, QStringLiteral("RGDefRefPO"),
+        QStringLiteral("When printing Reference/PO on BOL:"),
         {QStringLiteral("Print \"Ref./PO:\" before data"), QStringLiteral("Print Reference/PO data only")});
-    RGDefRefPO->move(8, 40);
-    RGDefCarrier = new lading::RadioGroup(
-        this, QStringLiteral("RGDefCarrier"), QStringLiteral("On new bills, set Carrier to:"),
-        {QStringLiteral("Nothing"), QStringLiteral("\"Home\" Carrier"), QStringLiteral("First Carrier in file")});
-    RGDefCarrier->move(8, 130);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{RGDefThird, RGDefOrigins, RGDefPrintConsignor, RGDefRefPO})
+        left->addWidget(w);
 
-    auto* vehLabel = new QLabel(QStringLiteral("Default Value"), this);
-    vehLabel->move(360, 44);
-    EFDefVehNoData = new QLineEdit(this);
-    EFDefVehNoData->setObjectName(QStringLiteral("EFDefVehNoData"));
-    EFDefVehNoData->setMaxLength(50);
-    EFDefVehNoData->setGeometry(360, 62, 380, 22);
-    auto* routeLabel = new QLabel(QStringLiteral("Default Value"), this);
-    routeLabel->move(360, 94);
-    EFDefRouteData = new QLineEdit(this);
-    EFDefRouteData->setObjectName(QStringLiteral("EFDefRouteData"));
-    EFDefRouteData->setMaxLength(80);
-    EFDefRouteData->setGeometry(360, 112, 380, 22);
-
+    // "&&" shows an ampersand in a button's text.
+    RGDefVehNoLabel =
+        radioGroup(block, d, QStringLiteral("DefVehNoLabel"), QStringLiteral("RGDefVehNoLabel"),
+                   QStringLiteral("On new bills, use:"),
+                   {q + QStringLiteral("Vehicle Number") + q, q + QStringLiteral("Pick-Up Date && Time") + q},
+                   {QStringLiteral("V"), QStringLiteral("P")});
+    EFDefVehNoData = new ui::DbEdit(QStringLiteral("EFDefVehNoData"), block);
+    EFDefVehNoData->setWidth(reference::kVehNoDataWidth);
+    EFDefVehNoData->setFixedWidth(lading::fieldWidth(EFDefVehNoData, 36));
+    RGDefRouteLabel =
+        radioGroup(block, d, QStringLiteral("DefRouteLabel"), QStringLiteral("RGDefRouteLabel"),
+                   QStringLiteral("On new bills, use:"),
+                   {q + QStringLiteral("Route") + q, q + QStringLiteral("Delivery Date && Time") + q},
+                   {QStringLiteral("R"), QStringLiteral("D")});
+    EFDefRouteData = new ui::DbEdit(QStringLiteral("EFDefRouteData"), block);
+    EFDefRouteData->setWidth(reference::kRouteDataWidth);
+    EFDefRouteData->setFixedWidth(lading::fieldWidth(EFDefRouteData, 36));
+    RGDefCarrier = radioGroup(block, nullptr, {}, QStringLiteral("RGDefCarrier"),
+                              QStringLiteral("On new bills, set Carrier to:"),
+                              {QStringLiteral("Nothing"), QStringLiteral("\"Home\" Carrier"),
+                               QStringLiteral("First Carrier in file")});
     RGDefLookForUpdates =
-        new lading::RadioGroup(this, QStringLiteral("RGDefLookForUpdates"),
-                               QStringLiteral("Look for updates every 90 days"),
-                               {QStringLiteral("Yes"), QStringLiteral("No")}, 2);
-    RGDefLookForUpdates->move(360, 150);
+        radioGroup(block, d, QStringLiteral("DefLookForUpdates"), QStringLiteral("RGDefLookForUpdates"),
+                   QStringLiteral("Look for updates every 90 days"),
+                   {QStringLiteral("Yes"), QStringLiteral("No")}, trueFalse, 2);
+    for (const auto& [group, edit] :
+         {std::pair{RGDefVehNoLabel, EFDefVehNoData}, {RGDefRouteLabel, EFDefRouteData}}) {
+        right->addWidget(group);
+        auto* rows = new lading::FormRows(block);
+        rows->addRow(QStringLiteral("Default Value"))->addWidget(edit);
+        rows->finish();
+        rows->setContentsMargins(8, 0, 0, 8);
+        right->addLayout(rows);
+    }
+    right->addWidget(RGDefCarrier);
+    right->addWidget(RGDefLookForUpdates);
 
-    for (lading::RadioGroup* group : {RGDefRefPO, RGDefCarrier, RGDefLookForUpdates})
-        connect(group, &lading::RadioGroup::clicked, this, [this] { DefaultsFieldChanged(); });
-    for (QLineEdit* edit : {EFDefVehNoData, EFDefRouteData})
-        connect(edit, &QLineEdit::textEdited, this, [this] { DefaultsFieldChanged(); });
+    RGDefLang = radioGroup(this, nullptr, {}, QStringLiteral("RGDefLang"), QString(),
+                           {QStringLiteral("English"), QStringLiteral("Fran\u00e7ais")});
+    RGDefLang->hide();
+    connect(RGDefLang, &ui::DbRadioGroup::fieldChanged, this, &DefaultsTab::RGDefLangChange);
+
+    for (ui::DbEdit* edit : block->findChildren<ui::DbEdit*>())
+        connect(edit, &ui::DbEdit::fieldChanged, this, &DefaultsTab::DefaultsFieldChanged);
+    for (ui::DbRadioGroup* group : block->findChildren<ui::DbRadioGroup*>())
+        connect(group, &ui::DbRadioGroup::fieldChanged, this, &DefaultsTab::DefaultsFieldChanged);
+
+    block->move(8, lading::kTabTop);
+    block->adjustSize();
 }
 
-QString DefaultsTab::readSetting(const QString& key) {
-    if (!PathReadOrCreate(schema::settings::kUser, key, schema::settings::defaultFor(key), m_path, true, QDateTime(),
-                          QString()))
-        return schema::settings::defaultFor(key);
-    return m_path.asString(kPathPath);
+reference::DefaultsSettings DefaultsTab::shownSettings() const {
+    reference::DefaultsSettings s;
+    s.refPO = std::max(0, RGDefRefPO->itemIndex());
+    s.carrier = std::max(0, RGDefCarrier->itemIndex());
+    s.vehNoData = EFDefVehNoData->text();
+    s.routeData = EFDefRouteData->text();
+    return s;
+}
+
+void DefaultsTab::showSample() {
+    // From what the fields show, typed edits included.
+    LblDefNo->setText(
+        reference::BillDefaults::billNumber(EFDefNoPrefix->text(), EFDefNo->text().trimmed().toDouble(),
+                                            EFDefNoWidth->text().trimmed().toInt(), EFDefNoSuffix->text()));
 }
 
 void DefaultsTab::StartUp() {
-    using namespace schema::settings;
     m_defaults.open();
     RGDefLang->setItemIndex(0);
-    RGDefLookForUpdates->setItemIndex(m_defaults.recordCount() > 0 &&
-                                              m_defaults.asBoolean(QStringLiteral("DefLookForUpdates"))
-                                          ? 0
-                                          : 1);
-    RGDefRefPO->setItemIndex(storedIndex(readSetting(kDefRefPO), *RGDefRefPO));
-    RGDefCarrier->setItemIndex(storedIndex(readSetting(kDefCarrier), *RGDefCarrier));
-    EFDefVehNoData->setText(readSetting(kDefVehNoData));
-    EFDefRouteData->setText(readSetting(kDefRouteData));
+    m_logic.loadSettings();
+    const reference::DefaultsSettings& s = m_logic.settings();
+    RGDefRefPO->setItemIndex(s.refPO);
+    RGDefCarrier->setItemIndex(s.carrier);
+    EFDefVehNoData->setText(s.vehNoData);
+    EFDefRouteData->setText(s.routeData);
+    DefaultsFieldChanged(); // as loading the controls does: the sample
     BtnDefaultsPostClick();
 }
 
-void DefaultsTab::BtnDefaultsPostClick() {
-    using namespace schema::settings;
-    postIfEditing(m_defaults);
-    const QDateTime now = QDateTime::currentDateTime();
-    PathWrite(kUser, kDefRefPO, QString::number(RGDefRefPO->itemIndex()), m_path, now, QString());
-    PathWrite(kUser, kDefCarrier, QString::number(RGDefCarrier->itemIndex()), m_path, now, QString());
-    PathWrite(kUser, kDefVehNoData, EFDefVehNoData->text(), m_path, now, QString());
-    PathWrite(kUser, kDefRouteData, EFDefRouteData->text(), m_path, now, QString());
+bool DefaultsTab::BtnDefaultsPostClick() {
+    if (!m_form.StartingUp && !lading::commitEdits(this)) return false;
+    m_logic.setSettings(shownSettings());
+    if (!m_logic.post()) return false;
     BtnDefaultsPost->setPending(false);
+    return true;
 }
 
-void DefaultsTab::DefaultsFieldChanged() { BtnDefaultsPost->setPending(true); }
+void DefaultsTab::DefaultsFieldChanged() {
+    BtnDefaultsPost->setPending(true);
+    m_logic.setSettings(shownSettings());
+    showSample();
+}
+
+bool DefaultsTab::saveIfChanged() {
+    if (!m_defaults.isOpen()) // closed with all tables (nothing can be pending)
+        return true;
+    if (!lading::commitEdits(this)) return false;
+    m_logic.setSettings(shownSettings());
+    if (m_logic.hasUnsavedChanges()) return BtnDefaultsPostClick();
+    BtnDefaultsPost->setPending(false);
+    return true;
+}
+
+std::optional<QString> DefaultsTab::TakeBillNumber() {
+    if (!lading::commitEdits(this)) return std::nullopt;
+    DefaultsFieldChanged();
+    std::optional<QString> number = m_logic.takeBillNumber();
+    showSample();
+    BtnDefaultsPost->setPending(m_logic.hasUnsavedChanges());
+    return number;
+}
 
 void DefaultsTab::RGDefLangChange() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lading::Hourglass hourglass;
     m_form.TabReports->SetUpCalendars();
-    QApplication::restoreOverrideCursor();
 }

@@ -1,6 +1,9 @@
 #include "lading/EquipTab.h"
 
 #include "lading/LadingWidgets.h"
+#include "platform/ui/DataControls.h"
+
+#include <QHBoxLayout>
 
 namespace {
 
@@ -18,18 +21,34 @@ RecordTab::Names equipNames() {
     n.delHint = QStringLiteral("Delete a part");
     n.numberField = QStringLiteral("EqPartNo");
     n.nameField = QStringLiteral("EqPartName");
-    n.numberLabel = QStringLiteral("Number");
-    n.nameLabel = QStringLiteral("Desc.");
-    n.numberWidth = 20;
-    n.nameWidth = 40;
+    n.columns = {{n.numberField, QStringLiteral("Part No."), 15},
+                 {n.nameField, QStringLiteral("Description"), 36}};
     n.colour = lading::colour::kTeal;
+    n.titleText = Qt::white;
     return n;
 }
 
 } // namespace
 
 EquipTab::EquipTab(TFormLading& form, db::Table& main, db::Table& shadow, db::Table& search, QWidget* parent)
-    : RecordTab(form, equipNames(), main, parent), m_shadow(shadow), m_search(search) {}
+    : RecordTab(form, equipNames(), main, parent), m_dir(main, shadow), m_shadow(shadow), m_search(search) {
+    EFNo = lading::makeEdit(m_editor, m_main, QStringLiteral("EqPartNo"), 20);
+    m_rows->addRow(QStringLiteral("Number"))->addWidget(EFNo);
+    EFName = lading::makeEdit(m_editor, m_main, QStringLiteral("EqPartName"), 40);
+    m_rows->addRow(QStringLiteral("Desc."))->addWidget(EFName);
+    m_rows->addRow(QStringLiteral("Hazardous Materials"))
+        ->addWidget(lading::makeEdit(m_editor, m_main, QStringLiteral("EqHazMat"), 5));
+
+    ui::DbEdit* eqClass = lading::makeEdit(m_editor, m_main, QStringLiteral("EqClass"), 6);
+    eqClass->setPictureMask(QStringLiteral("iiiiii"));
+    eqClass->setRange(reference::kClassMin, reference::kClassMax);
+    m_rows->addRow(QStringLiteral("Classification Number"))->addWidget(eqClass);
+
+    ui::DbEdit* weight = lading::makeEdit(m_editor, m_main, QStringLiteral("EqWeight"), 10);
+    weight->setPictureMask(QStringLiteral("##########"));
+    m_rows->addRow(QStringLiteral("Weight"))->addWidget(weight);
+    finishPanel();
+}
 
 void EquipTab::StartUp() {
     openCursors({&m_main, &m_shadow, &m_search});
@@ -37,8 +56,26 @@ void EquipTab::StartUp() {
     DBGEquipRowChanged();
 }
 
-void EquipTab::BtnEquipPostClick() { post(); }
+bool EquipTab::BtnEquipPostClick() {
+    return post();
+}
 
-void EquipTab::DBGEquipRowChanged() { rowChanged(); }
+void EquipTab::DBGEquipRowChanged() {
+    rowChanged();
+}
 
-void EquipTab::EquipFieldChanged() { fieldChanged(); }
+void EquipTab::EquipFieldChanged() {
+    fieldChanged();
+}
+
+void EquipTab::BtnEquipAddClick() {
+    add();
+}
+
+void EquipTab::BtnEquipDelClick() {
+    del();
+}
+
+void EquipTab::DBGEquipTitleButtonClick(const QString& field) {
+    sort(field);
+}

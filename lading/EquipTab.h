@@ -2,22 +2,34 @@
 #pragma once
 
 #include "lading/RecordTab.h"
+#include "lading/reference/EquipmentList.h"
 
 class EquipTab : public RecordTab {
     Q_OBJECT
 public:
     // main: Equip; shadow: Equip2; search: EquipShadow.
-    EquipTab(TFormLading& form, db::Table& main, db::Table& shadow, db::Table& search, QWidget* parent = nullptr);
+    EquipTab(TFormLading& form, db::Table& main, db::Table& shadow, db::Table& search,
+             QWidget* parent = nullptr);
 
     // Start-up: opens the three cursors, shows PnlEquip only when there are parts, runs Post and
     // Row changed.
     void StartUp();
 
-    void BtnEquipPostClick();
+    // --- handlers ---
+    bool BtnEquipPostClick();
     void DBGEquipRowChanged();
     void EquipFieldChanged();
+    void BtnEquipAddClick();
+    void BtnEquipDelClick();
+    void DBGEquipTitleButtonClick(const QString& field);
+
+    reference::EquipmentList& Directory() { return m_dir; }
+
+protected:
+    reference::RecordDirectory& directory() override { return m_dir; }
 
 private:
+    reference::EquipmentList m_dir;
     db::Table& m_shadow;
     db::Table& m_search;
 };

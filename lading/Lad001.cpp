@@ -11,6 +11,7 @@
 #include "lading/LadingWidgets.h"
 #include "lading/Maintenance.h"
 #include "lading/PartyTab.h"
+#include "lading/RecordTab.h"
 #include "lading/ReportsTab.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
@@ -36,15 +37,6 @@ constexpr int kHelpGettingStarted = 40;
 constexpr int kHelpRevisionHistory = 110;
 constexpr int kHelpDataRecovery = 20;
 constexpr int kHelpNotebook = 100;
-
-// The hourglass for as long as it lives; the normal cursor again afterwards, on every path.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 // Ends the application's event loop when one runs (before it runs there is nothing to end).
 void quitApplication() {
@@ -129,7 +121,7 @@ void TFormLading::buildNotebook() {
     TabCarriers = new PartyTab(*this, PartyTab::carriers(), Data.Carriers, Data.Carriers2, Data.CarriersLU);
     TabCons = new PartyTab(*this, PartyTab::consignees(), Data.Cons, Data.Cons2, Data.ConsLU);
     TabEquip = new EquipTab(*this, Data.Equip, Data.Equip2, Data.EquipShadow);
-    TabDefaults = new DefaultsTab(*this, Data.Defaults, Data.PathTab);
+    TabDefaults = new DefaultsTab(*this, Data.Defaults, Data.PathTab, Data.Lading2);
     TabReports = new ReportsTab(*this);
 
     struct PageDef {
@@ -151,6 +143,8 @@ void TFormLading::buildNotebook() {
         NBLading->tabBar()->setTabTextColor(index, p.colour);
         p.page->setProperty("helpContext", p.helpContext);
     }
+
+    connect(NBLading, &QTabWidget::currentChanged, this, &TFormLading::NBLadingChange);
 
     PnlSneakPeek = new QFrame(NBLading);
     PnlSneakPeek->setObjectName(QStringLiteral("PnlSneakPeek"));
@@ -175,6 +169,11 @@ bool TFormLading::event(QEvent* e) {
 }
 
 void TFormLading::closeEvent(QCloseEvent* e) {
+    // Typed edits are saved, not dropped, when the program ends; when they cannot be, it goes on.
+    if (!m_programEnded && !StartingUp && !SaveTab(NBLading->currentIndex())) {
+        e->ignore();
+        return;
+    }
     QMainWindow::closeEvent(e);
     if (e->isAccepted())
         quitApplication();
@@ -269,7 +268,7 @@ bool TFormLading::startUp() {
 
 void TFormLading::loadTabs() {
     {
-        Hourglass hourglass;
+        lading::Hourglass hourglass;
         SetMenuEntries();
         TabCarriers->StartUp();
         TabEquip->StartUp();
@@ -328,12 +327,45 @@ void TFormLading::LookForUpdates1Click() {
 }
 
 void TFormLading::Backup1Click() {
+    if (!SaveTab(NBLading->currentIndex())) // closing the tables would drop typed edits
+        return;
     CloseAllFiles();
     lading::CallMaintenance(lading::kMaintLibrary, QString::fromLatin1(maint::kBackupMenu), &Data.AdsConnVar, &Context);
     QCoreApplication::processEvents();
     Data.AdsConn.disconnect();
     StartingUp = true;
     FormActivate();
+}
+
+void TFormLading::NBLadingChange(int index) {
+    const int left = m_currentPage;
+    m_currentPage = index;
+    if (m_returningToPage || StartingUp || left == index)
+        return;
+    if (SaveTab(left))
+        return;
+    m_returningToPage = true;
+    NBLading->setCurrentIndex(left);
+    m_currentPage = left;
+    m_returningToPage = false;
+}
+
+bool TFormLading::SaveTab(int index) {
+    QWidget* page = NBLading->widget(index);
+    if (auto* tab = qobject_cast<RecordTab*>(page))
+        return tab->saveIfChanged();
+    if (page == TabCompany)
+        return TabCompany->saveIfChanged();
+    if (page == TabDefaults)
+        return TabDefaults->saveIfChanged();
+    return true;
+}
+
+void TFormLading::BillsRenumbered() {
+    if (BillOpen)
+        TabBill->BtnBillPostClick(); // shows the bill as it is stored now
+    if (!TabBillList->isHidden())
+        TabBillList->BtnBillEditClick(); // the list is built afresh
 }
 
 void TFormLading::EmailDefaults1Click() {

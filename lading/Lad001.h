@@ -54,6 +54,15 @@ public:
     void BackupFiles1Click();
     void WhereisLogosfolder1Click();
     void BtnLabelsClick();
+    // The notebook shows another tab: the tab left behind saves its pending edits first (with the
+    // checks of its Post); when that refuses, the notebook goes back to it.
+    void NBLadingChange(int index);
+
+    // Saves the pending edits of a tab (the Post of that tab, run only when there is something to
+    // save). false when refused: the message has been shown and the edits are kept.
+    bool SaveTab(int index);
+    // A party tab renumbered bills: the open bill and the bill list show them afresh.
+    void BillsRenumbered();
 
     // --- the shared messages ---
     void MissingFileError(const QString& fileName);
@@ -121,4 +130,6 @@ private:
     QString m_programFolder;
     bool m_inActivate = false;
     bool m_programEnded = false;
+    int m_currentPage = PageBill; // the tab shown, for NBLadingChange
+    bool m_returningToPage = false;
 };

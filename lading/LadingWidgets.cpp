@@ -1,11 +1,12 @@
 #include "lading/LadingWidgets.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
-#include <QGridLayout>
+#include "platform/db/Db.h"
+#include "platform/ui/DataControls.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 
 namespace lading {
 
@@ -23,11 +24,11 @@ QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& t
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint) {
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption,
+                        const QString& hint) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
+    if (!hint.isEmpty()) button->setToolTip(hint);
     button->adjustSize();
     return button;
 }
@@ -41,7 +42,8 @@ ui::ShapeButton* makeShape(QWidget* parent, const QString& objectName, ui::Shape
     return button;
 }
 
-ui::ShapeButton* makePost(QWidget* panel, const QString& objectName, const QColor& colour, const QRect& geometry) {
+ui::ShapeButton* makePost(QWidget* panel, const QString& objectName, const QColor& colour,
+                          const QRect& geometry) {
     ui::ShapeButton* post = makeShape(panel, objectName, ui::ShapeButton::Check, colour,
                                       QStringLiteral("Press this to save your changes"), geometry);
     post->makeDefaultIn(panel);
@@ -49,34 +51,70 @@ ui::ShapeButton* makePost(QWidget* panel, const QString& objectName, const QColo
     return post;
 }
 
-RadioGroup::RadioGroup(QWidget* parent, const QString& objectName, const QString& caption, const QStringList& items,
-                       int columns)
-    : QGroupBox(caption, parent), m_items(items), m_group(new QButtonGroup(this)) {
-    setObjectName(objectName);
-    auto* layout = new QGridLayout(this);
-    const int perColumn = columns > 1 ? (static_cast<int>(items.size()) + columns - 1) / columns
-                                      : static_cast<int>(items.size());
-    for (int i = 0; i < items.size(); ++i) {
-        auto* radio = new QRadioButton(items[i], this);
-        m_group->addButton(radio, i);
-        layout->addWidget(radio, perColumn > 0 ? i % perColumn : 0, perColumn > 0 ? i / perColumn : 0);
-    }
-    connect(m_group, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
-    adjustSize();
+int fieldWidth(const QWidget* widget, int chars) {
+    // Upper-case letters are the widest characters a field shows; frame and margins come on top.
+    return widget->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('W'))) + 12;
 }
 
-int RadioGroup::itemIndex() const { return m_group->checkedId(); }
+ui::DbEdit* makeEdit(QWidget* parent, db::Table& table, const QString& field, int chars, int shown) {
+    auto* edit = new ui::DbEdit(QStringLiteral("EF") + field, parent);
+    edit->setWidth(chars);
+    edit->setDataField(&table, field);
+    edit->setFixedWidth(fieldWidth(edit, shown > 0 ? shown : chars));
+    return edit;
+}
 
-void RadioGroup::setItemIndex(int index) {
-    if (QAbstractButton* button = m_group->button(index)) {
-        button->setChecked(true);
-        return;
+QLabel* makeLabel(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+FormRows::FormRows(QWidget* owner) : m_owner(owner) {
+    setHorizontalSpacing(8);
+    setVerticalSpacing(4);
+    setColumnStretch(1, 1);
+}
+
+QHBoxLayout* FormRows::addRow(const QString& caption) {
+    return addRow(makeLabel(m_owner, caption));
+}
+
+QHBoxLayout* FormRows::addRow(QWidget* lead) {
+    const int row = rowCount();
+    addWidget(lead, row, 0);
+    auto* box = new QHBoxLayout;
+    box->setSpacing(6);
+    addLayout(box, row, 1);
+    m_rows << box;
+    return box;
+}
+
+void FormRows::addWide(QWidget* widget) {
+    addWidget(widget, rowCount(), 0, 1, 2);
+}
+
+void FormRows::finish() {
+    for (QHBoxLayout* box : std::as_const(m_rows))
+        box->addStretch(1);
+}
+
+bool commitEdits(QWidget* container) {
+    for (ui::DbEdit* edit : container->findChildren<ui::DbEdit*>()) {
+        if (!edit->commit()) {
+            edit->setFocus();
+            return false;
+        }
     }
-    // No choice: a button group that is exclusive keeps one checked, so lift that for a moment.
-    m_group->setExclusive(false);
-    for (QAbstractButton* b : m_group->buttons())
-        b->setChecked(false);
-    m_group->setExclusive(true);
+    return true;
+}
+
+Hourglass::Hourglass() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Hourglass::~Hourglass() {
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace lading

@@ -1,18 +1,26 @@
-// Small pieces the tabs of the main window share: the tab colours, headings, buttons that
-// show the tab colour, and a radio group read and set by item index.
+// Small pieces the tabs of the main window share: the tab colours, headings, buttons that show
+// the tab colour, entry fields sized to their width in characters, labelled form rows, and the
+// hourglass cursor.
 #pragma once
 
 #include "platform/ui/ShapeButton.h"
 
 #include <QColor>
-#include <QGroupBox>
+#include <QGridLayout>
+#include <QList>
 #include <QRect>
-#include <QStringList>
+#include <QString>
 
-class QButtonGroup;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
+namespace db {
+class Table;
+}
+namespace ui {
+class DbEdit;
+}
 
 namespace lading {
 
@@ -29,6 +37,9 @@ inline const QColor kSilver{0xC0, 0xC0, 0xC0};
 inline const QColor kMoneyGreen{0xC0, 0xDC, 0xC0};
 } // namespace colour
 
+// Where the controls of a tab start below its heading row.
+inline constexpr int kTabTop = 40;
+
 // A heading label in the tab colour, at the tab's top left (tab buttons start right of it, at 430).
 QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& text, const QColor& colour);
 
@@ -41,25 +52,49 @@ ui::ShapeButton* makeShape(QWidget* parent, const QString& objectName, ui::Shape
                            const QColor& colour, const QString& hint, const QRect& geometry);
 
 // A check-mark Post button, the default button of its panel, with nothing to save yet.
-ui::ShapeButton* makePost(QWidget* panel, const QString& objectName, const QColor& colour, const QRect& geometry);
+ui::ShapeButton* makePost(QWidget* panel, const QString& objectName, const QColor& colour,
+                          const QRect& geometry);
 
-// A group of radio buttons whose choice is the item index (-1: none chosen).
-class RadioGroup : public QGroupBox {
+// Pixels an entry field needs to show `chars` characters of its font.
+int fieldWidth(const QWidget* widget, int chars);
+
+// A data-aware entry field "EF" + field bound to the table's field, wide enough for `shown`
+// characters (0: the field's width `chars`), taking at most `chars` characters.
+ui::DbEdit* makeEdit(QWidget* parent, db::Table& table, const QString& field, int chars, int shown = 0);
+
+// A caption label for a row of a form.
+QLabel* makeLabel(QWidget* parent, const QString& text);
+
+// The rows of a form: a caption (or a button) in front, the row's fields after it, left to right.
+class FormRows : public QGridLayout {
     Q_OBJECT
 public:
-    RadioGroup(QWidget* parent, const QString& objectName, const QString& caption, const QStringList& items,
-               int columns = 1);
+    // owner: the widget the captions are made in (the layout is installed by the caller).
+    explicit FormRows(QWidget* owner);
 
-    int itemIndex() const;
-    void setItemIndex(int index); // an index outside the items chooses none
-    QStringList items() const { return m_items; }
-
-signals:
-    void clicked(int index); // by the user
+    QHBoxLayout* addRow(const QString& caption);
+    QHBoxLayout* addRow(QWidget* lead);
+    // A widget spanning the whole width (headings, groups).
+    void addWide(QWidget* widget);
+    // Once the rows are complete: keeps the fields of each row together at the left.
+    void finish();
 
 private:
-    QStringList m_items;
-    QButtonGroup* m_group = nullptr;
+    QWidget* m_owner;
+    QList<QHBoxLayout*> m_rows;
+};
+
+// Hands every entry field inside `container` its typed text (as when the focus leaves it). False
+// when one refused its text (its message has been shown and the focus put on it).
+bool commitEdits(QWidget* container);
+
+// The hourglass for as long as it lives; the normal cursor again afterwards, on every path.
+class Hourglass {
+public:
+    Hourglass();
+    ~Hourglass();
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
 };
 
 } // namespace lading

@@ -2,49 +2,80 @@
 
 #include "lading/Lad001.h"
 #include "lading/LadingWidgets.h"
+#include "lading/reference/RecordDirectory.h"
 #include "platform/db/Db.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QTableView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
 
 RecordTab::RecordTab(TFormLading& form, const Names& names, db::Table& main, QWidget* parent)
     : QWidget(parent), m_form(form), m_names(names), m_main(main) {
     setObjectName(names.page);
+    setFont(form.font()); // sizes below are measured in the window's font
     LblHdr = lading::makeHeading(this, names.headingLbl, names.heading, names.colour);
 
     BtnAdd = lading::makeShape(this, names.add, ui::ShapeButton::Plus, names.colour, names.addHint,
                                QRect(430, 8, 28, 25));
     BtnDel = lading::makeShape(this, names.del, ui::ShapeButton::Bar, names.colour, names.delHint,
                                QRect(462, 8, 28, 25));
+    connect(BtnAdd, &ui::ShapeButton::clicked, this, [this] { add(); });
+    connect(BtnDel, &ui::ShapeButton::clicked, this, [this] { del(); });
 
-    DBG = new QTableView(this);
-    DBG->setObjectName(names.grid);
-    DBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBG->setGeometry(8, 40, 330, 400);
+    DBG = new ui::DbGrid(names.grid, this);
+    DBG->setColumns(names.columns);
+    DBG->setTitleColors(names.colour, names.titleText);
+    DBG->setTable(&main);
+    DBG->setBeforeMove([this] { return beforeGridMove(); });
+    connect(DBG, &ui::DbGrid::rowChanged, this, [this] { rowChanged(); });
+    const int gridWidth = DBG->horizontalHeader()->length() + DBG->verticalScrollBar()->sizeHint().width() +
+                          2 * DBG->frameWidth() + 2;
+    DBG->setGeometry(8, lading::kTabTop, gridWidth, 400);
 
     Pnl = new QFrame(this);
     Pnl->setObjectName(names.panel);
     Pnl->setFrameShape(QFrame::Panel);
-    Pnl->setGeometry(346, 40, 430, 400);
+    Pnl->setFrameShadow(QFrame::Raised);
+    auto* panelLayout = new QVBoxLayout(Pnl);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(Pnl);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    panelLayout->addWidget(scroll);
+    m_editor = new QWidget;
+    scroll->setWidget(m_editor);
+    auto* editorLayout = new QVBoxLayout(m_editor);
+    editorLayout->setContentsMargins(8, 8, 8, 8);
+    m_panelTop = new QHBoxLayout;
+    BtnPost = lading::makePost(Pnl, names.post, names.colour, QRect(0, 0, 28, 25));
+    BtnPost->setFixedSize(28, 25);
+    m_panelTop->addWidget(BtnPost);
+    m_panelTop->addStretch(1);
+    editorLayout->addLayout(m_panelTop);
+    m_rows = new lading::FormRows(m_editor);
+    editorLayout->addLayout(m_rows);
+    editorLayout->addStretch(1);
+    connect(BtnPost, &ui::ShapeButton::clicked, this, [this] { post(); });
+}
 
-    BtnPost = lading::makePost(Pnl, names.post, names.colour, QRect(8, 8, 28, 25));
+void RecordTab::finishPanel() {
+    m_rows->finish();
+    for (ui::DbEdit* edit : m_editor->findChildren<ui::DbEdit*>())
+        connect(edit, &ui::DbEdit::fieldChanged, this, [this] { fieldChanged(); });
+    for (ui::DbRadioGroup* group : m_editor->findChildren<ui::DbRadioGroup*>())
+        connect(group, &ui::DbRadioGroup::fieldChanged, this, [this] { fieldChanged(); });
 
-    const QString prefix = QStringLiteral("EF");
-    auto* numberLabel = new QLabel(names.numberLabel, Pnl);
-    numberLabel->move(8, 46);
-    EFNo = new QLineEdit(Pnl);
-    EFNo->setObjectName(prefix + names.numberField);
-    EFNo->setGeometry(90, 44, 160, 22);
-    auto* nameLabel = new QLabel(names.nameLabel, Pnl);
-    nameLabel->move(8, 76);
-    EFName = new QLineEdit(Pnl);
-    EFName->setObjectName(prefix + names.nameField);
-    EFName->setGeometry(90, 74, 300, 22);
-    EFNo->setMaxLength(names.numberWidth);
-    EFName->setMaxLength(names.nameWidth);
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = m_editor->sizeHint().width() + scrollBar + 2 * Pnl->frameWidth() + 2;
+    Pnl->setGeometry(DBG->geometry().right() + 9, lading::kTabTop, width,
+                     m_editor->sizeHint().height() + 2 * Pnl->frameWidth() + 2);
 }
 
 void RecordTab::openCursors(std::initializer_list<db::Table*> cursors) {
@@ -53,28 +84,89 @@ void RecordTab::openCursors(std::initializer_list<db::Table*> cursors) {
     Pnl->setVisible(m_main.recordCount() > 0);
 }
 
-void RecordTab::post() {
-    if (!m_form.StartingUp && Pnl->isVisible())
-        EFName->setFocus();
-    if (!m_form.StartingUp && EFNo->text().trimmed().isEmpty()) {
-        ui::dialogs().error(QStringLiteral("Number cannot be blank"));
-        EFNo->setFocus();
-        return;
+bool RecordTab::post() {
+    const bool starting = m_form.StartingUp;
+    // The field being edited hands over its text; one that refuses it keeps the focus.
+    if (!starting && !lading::commitEdits(Pnl)) return false;
+    if (!starting && Pnl->isVisible()) EFName->setFocus();
+    const reference::PostResult result = directory().post(starting);
+    if (!result) {
+        if (!starting) refused();
+        return false;
     }
-    SavedNo = EFNo->text();
+    if (result.billsChanged) m_form.BillsRenumbered();
+    SavedNo = directory().savedNo();
     BtnPost->setPending(false);
+    return true;
+}
+
+void RecordTab::refused() {
+    EFNo->setFocus();
+    EFNo->selectAll();
+    BtnPost->setPending(directory().hasUnsavedChanges());
+}
+
+bool RecordTab::saveIfChanged() {
+    if (!m_main.isOpen()) // closed with all tables (nothing can be pending)
+        return true;
+    if (!lading::commitEdits(Pnl)) return false;
+    if (!directory().hasUnsavedChanges()) {
+        directory().saveIfChanged(); // drops an edit that changed nothing
+        BtnPost->setPending(false);
+        return true;
+    }
+    return post();
+}
+
+bool RecordTab::beforeGridMove() {
+    if (!lading::commitEdits(Pnl)) return false;
+    if (!directory().hasUnsavedChanges()) return true;
+    // The record the user chose, by its number: saving may put the rows in another order.
+    QString target;
+    try {
+        const int row = DBG->currentIndex().row();
+        if (row >= 0 && row != m_main.recNo() - 1)
+            target = m_main.rowAt(row).value(m_main.fieldIndex(m_names.numberField)).toString();
+    } catch (const db::DbError&) {
+        target.clear(); // the move then goes to the row as it stands after saving
+    }
+    if (!saveIfChanged()) return false;
+    if (target.isEmpty()) return true;
+    try {
+        m_main.locate(m_names.numberField, target);
+    } catch (const db::DbError& e) {
+        ui::dialogs().error(e.message());
+    }
+    return false; // the cursor stands where the user wanted; the grid follows it
 }
 
 void RecordTab::rowChanged() {
-    showRecord();
-    SavedNo = m_main.recordCount() > 0 ? m_main.asString(m_names.numberField) : QString();
+    SavedNo = directory().savedNo();
     BtnPost->setPending(false);
 }
 
-void RecordTab::fieldChanged() { BtnPost->setPending(true); }
+void RecordTab::fieldChanged() {
+    BtnPost->setPending(true);
+}
 
-void RecordTab::showRecord() {
-    const bool any = m_main.isOpen() && m_main.recordCount() > 0;
-    EFNo->setText(any ? m_main.asString(m_names.numberField) : QString());
-    EFName->setText(any ? m_main.asString(m_names.nameField) : QString());
+void RecordTab::add() {
+    lading::Hourglass hourglass;
+    if (!saveIfChanged()) return;
+    if (!directory().add()) return;
+    Pnl->show();
+    EFNo->setFocus();
+    SavedNo = directory().savedNo();
+    BtnPost->setPending(false);
+}
+
+void RecordTab::del() {
+    if (!directory().deleteCurrent()) return;
+    if (directory().isEmpty()) Pnl->hide();
+    rowChanged();
+}
+
+void RecordTab::sort(const QString& field) {
+    const QList<ui::GridColumn> columns = DBG->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0) DBG->clickTitle(c);
 }

@@ -14,7 +14,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,34 +55,65 @@ public:
     void removeConnectFile() { QFile::remove(QDir(programDir).filePath(QStringLiteral("WyloConnect.ini"))); }
     void removeTable(const QString& fileName) { ASSERT_TRUE(QFile::remove(QDir(dataDir).filePath(fileName))); }
 
-    void setVersion(double major, double minor) {
+    // An open cursor on a table file of the data folder, on a connection of its own.
+    struct Cursor {
         db::Connection conn;
-        conn.setConnectPath(dataDir);
-        conn.connect();
-        db::Table control(&conn);
-        control.setTableName(schema::kControlFile);
-        control.setPassword(schema::controlTablePassword());
-        control.open();
-        control.first();
-        control.edit();
-        control.setFloat(QStringLiteral("MajorVer"), major);
-        control.setFloat(QStringLiteral("MinorVer"), minor);
-        control.post();
-        control.close();
+        db::Table table{&conn};
+        Cursor(const QString& dataDir, const QString& fileName, const char* order = nullptr) {
+            conn.setConnectPath(dataDir);
+            conn.connect();
+            table.setTableName(fileName);
+            if (fileName == schema::kControlFile)
+                table.setPassword(schema::controlTablePassword());
+            if (order)
+                table.setIndexFieldNames(QString::fromLatin1(order));
+            table.open();
+        }
+    };
+    using Fields = QList<QPair<const char*, QVariant>>;
+
+    void setVersion(double major, double minor) {
+        setFirstRow(schema::kControlFile, {{"MajorVer", major}, {"MinorVer", minor}});
     }
 
-    void addBill(const QString& laNo) {
-        db::Connection conn;
-        conn.setConnectPath(dataDir);
-        conn.connect();
-        db::Table lading(&conn);
-        lading.setTableName(schema::kLadingFile);
-        lading.open();
-        lading.append();
-        lading.setString(QStringLiteral("LaNo"), laNo);
-        lading.setInteger(QStringLiteral("LaShNo"), 1);
-        lading.post();
-        lading.close();
+    // Appends a row to a table file.
+    void addRow(const QString& fileName, const Fields& fields) {
+        Cursor c(dataDir, fileName);
+        c.table.append();
+        for (const auto& [field, value] : fields)
+            c.table.setValue(QString::fromLatin1(field), value);
+        c.table.post();
+    }
+    void addBill(const QString& laNo, const Fields& fields = {}) {
+        addRow(schema::kLadingFile, Fields{{"LaNo", laNo}, {"LaShNo", 1}} + fields);
+    }
+    // Changes the first row of a table file (the single row of Control, Defaults, Shipper).
+    void setFirstRow(const QString& fileName, const Fields& fields) {
+        Cursor c(dataDir, fileName);
+        c.table.first();
+        c.table.edit();
+        for (const auto& [field, value] : fields)
+            c.table.setValue(QString::fromLatin1(field), value);
+        c.table.post();
+    }
+
+    // A field of the row whose keyField is key, as stored; "(none)" when there is no such row.
+    QString fieldOf(const QString& fileName, const char* keyField, const QString& key, const char* field) const {
+        Cursor c(dataDir, fileName);
+        if (!c.table.locate(QString::fromLatin1(keyField), key))
+            return QStringLiteral("(none)");
+        return c.table.asString(QString::fromLatin1(field));
+    }
+    QString billField(const QString& laNo, const char* field) const {
+        return fieldOf(schema::kLadingFile, "LaNo", laNo, field);
+    }
+    // One field of every row, in the given order.
+    QStringList column(const QString& fileName, const char* order, const char* field) const {
+        Cursor c(dataDir, fileName, order);
+        QStringList values;
+        for (c.table.first(); !c.table.eof(); c.table.next())
+            values << c.table.asString(QString::fromLatin1(field));
+        return values;
     }
 
     // Every file of the data folder with its size, content and time of last change.

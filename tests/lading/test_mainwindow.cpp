@@ -1,8 +1,6 @@
 // The main window: its notebook and menu, the start-up on activation, the menu commands and the
 // reload after "Backup / Restore Files".
-#include "LadingFixture.h"
-#include "ScriptedDialogs.h"
-#include "common/CommRout.h"
+#include "StartedWindow.h"
 #include "lading/BillEditor.h"
 #include "lading/BillList.h"
 #include "lading/DefaultsTab.h"
@@ -14,6 +12,7 @@
 #include "lading/PartyTab.h"
 #include "lading/ReportsTab.h"
 #include "platform/os/Shell.h"
+#include "platform/ui/DataControls.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -34,23 +33,6 @@ const QString kWelcome = QStringLiteral("Welcome to Waybrook Lite! To begin, ple
 const QString kNoLibrary =
     QStringLiteral("The specified module could not be found. (Error = 126) Please contact support.");
 
-// Shows the window and waits until its activation has run the start-up (or ended the program).
-void activate(TFormLading& form) {
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.StartingUp || form.programEnded(); }));
-}
-
-// A main window started on the fixture folders, with the dialogs it showed.
-struct StartedWindow {
-    ScriptedDialogs dialogs;
-    TFormLading form;
-    explicit StartedWindow(const LadingFolders& folders) {
-        form.setProgramFolder(folders.programDir);
-        activate(form);
-    }
-};
-
 // The menu's entries in order: caption (with its "&"), short cut, object name; "-" for a separator.
 QStringList entries(const QMenu* menu) {
     QStringList out;
@@ -59,17 +41,6 @@ QStringList entries(const QMenu* menu) {
                                  : a->text() + QLatin1Char('|') + a->shortcut().toString() + QLatin1Char('|') +
                                        a->objectName());
     return out;
-}
-
-QString settingValue(const QString& dataDir, const QString& key) {
-    db::Connection conn;
-    conn.setConnectPath(dataDir);
-    conn.connect();
-    db::Table path(&conn);
-    path.setTableName(schema::kPathFile);
-    if (!PathReadOrCreate(schema::settings::kUser, key, QString(), path, false, QDateTime(), QString()))
-        return QStringLiteral("<missing>");
-    return path.asString(QStringLiteral("Path_Path"));
 }
 
 } // namespace
