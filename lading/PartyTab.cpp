@@ -48,12 +48,6 @@ PartyTab::Config partyConfig(reference::PartyKind kind, const QString& page, con
     return c;
 }
 
-// The address in a mail link: percent-encoded, so that a stored address cannot add parameters
-// ("?attach=...") or further recipients to the message.
-QString mailLink(const QString& address) {
-    return QStringLiteral("MAILTO:") + QString::fromLatin1(QUrl::toPercentEncoding(address.trimmed(), "@"));
-}
-
 } // namespace
 
 PartyTab::Config PartyTab::origins() {
@@ -231,15 +225,8 @@ void PartyTab::BtnCopyClick() {
 }
 
 void PartyTab::BtnEMailClick(int button) {
-    const QStringList& fields = m_dir.partyConfig().emailFields;
-    if (button < 1 || button > fields.size() || !m_main.isOpen()) return;
-    try {
-        const QString address = m_main.recordCount() > 0 ? m_main.asString(fields.at(button - 1)) : QString();
-        if (!LaunchProgram(mailLink(address), QString(), kShowMaximized, m_form.Context.ProgramDir.get()))
-            ui::dialogs().error(QStringLiteral("E-mail creation was not successful."));
-    } catch (const db::DbError& e) {
-        ui::dialogs().error(e.message());
-    }
+    if (!m_main.isOpen()) return;
+    m_dir.sendEMail(button, m_form.Context.ProgramDir.get());
 }
 
 void PartyTab::BtnWebClick() {

@@ -5,6 +5,8 @@
 #include "lading/reference/Internal.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QUrl>
+
 namespace reference {
 
 using detail::guarded;
@@ -104,11 +106,15 @@ bool PartyDirectory::copy() {
     });
 }
 
+QString PartyDirectory::mailLink(const QString& address) {
+    return QStringLiteral("MAILTO:") + QString::fromLatin1(QUrl::toPercentEncoding(address.trimmed(), "@"));
+}
+
 bool PartyDirectory::sendEMail(int button, const QString& programDir) {
     if (button < 1 || button > m_party.emailFields.size()) return false;
     return guarded(false, [&] {
         const QString address = m_main.asString(m_party.emailFields.at(button - 1));
-        if (LaunchProgram(QStringLiteral("MAILTO:") + address, QString(), kShowMaximized, programDir))
+        if (LaunchProgram(mailLink(address), QString(), kShowMaximized, programDir))
             return true;
         ui::dialogs().error(QStringLiteral("E-mail creation was not successful."));
         return false;

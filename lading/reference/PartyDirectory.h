@@ -45,6 +45,9 @@ public:
     // blank message) with the desktop, folder for relative paths programDir; "E-mail creation was
     // not successful." when that fails.
     bool sendEMail(int button, const QString& programDir);
+    // "MAILTO:" and the address percent-encoded, so that a stored address cannot add
+    // parameters ("?attach=...") or further recipients to the message.
+    static QString mailLink(const QString& address);
     // Web button: opens the web address unchanged; nothing when it is empty; "Link was not
     // successful." when that fails.
     bool openWeb(const QString& programDir);
