@@ -14,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -1010,17 +1012,26 @@ void Table::loadRow() const {
                 else
                     sqlite3_bind_null(m_winStmt, i + 1);
             }
-            m_win.assign(static_cast<size_t>(count), QVector<QVariant>());
+            // The window's row buffers are reused from one window to the next.
+            m_win.resize(static_cast<size_t>(count));
+            m_winFilled.assign(static_cast<size_t>(count), false);
+            // The engine returns the rows in rowid order: match them against the window's
+            // positions sorted the same way.
+            std::array<std::pair<qint64, int>, kWindow> wanted;
+            for (int i = 0; i < count; ++i) wanted[static_cast<size_t>(i)] = {m_rowids[start + i], i};
+            std::sort(wanted.begin(), wanted.begin() + count);
+            int next = 0;
             int rc;
             while ((rc = sqlite3_step(m_winStmt)) == SQLITE_ROW) {
                 const qint64 id = sqlite3_column_int64(m_winStmt, 0);
-                for (int i = 0; i < count; ++i) {
-                    if (m_rowids[start + i] != id) continue;
-                    QVector<QVariant>& row = m_win[static_cast<size_t>(i)];
-                    row.resize(m_fields.size());
-                    for (int c = 0; c < m_fields.size(); ++c) row[c] = columnValue(m_winStmt, c + 1);
-                    break;
-                }
+                while (next < count && wanted[static_cast<size_t>(next)].first < id) ++next;
+                if (next >= count || wanted[static_cast<size_t>(next)].first != id) continue;
+                const auto slot = static_cast<size_t>(wanted[static_cast<size_t>(next)].second);
+                QVector<QVariant>& row = m_win[slot];
+                m_winFilled[slot] = true;
+                row.resize(m_fields.size());
+                for (int c = 0; c < m_fields.size(); ++c) row[c] = columnValue(m_winStmt, c + 1);
+                ++next;
             }
             sqlite3_reset(m_winStmt);
             if (rc != SQLITE_DONE) fail(m_fh->h, m_fh->path, QStringLiteral("Reading records"));
@@ -1028,8 +1039,9 @@ void Table::loadRow() const {
             m_winStamp = m_listStamp;
             m_winGeneration = m_fh->generation;
         }
-        const QVector<QVariant>& row = m_win[static_cast<size_t>(m_pos - m_winStart)];
-        if (row.isEmpty())
+        const auto slot = static_cast<size_t>(m_pos - m_winStart);
+        const QVector<QVariant>& row = m_win[slot];
+        if (!m_winFilled[slot])
             m_row.fill(QVariant()); // deleted by another program: reads as empty until the cursor moves
         else
             m_row = row;

@@ -313,6 +313,7 @@ private:
     static constexpr int kWindow = 64;
     sqlite3_stmt* m_winStmt = nullptr;
     mutable std::vector<QVector<QVariant>> m_win;
+    mutable std::vector<bool> m_winFilled;
     mutable int m_winStart = -1;
     mutable quint64 m_winStamp = 0;
     mutable quint64 m_winGeneration = 0;
