@@ -3,17 +3,34 @@
 //   Lading                                         the main window
 //   Lading --new-data-folder DIR [--connect-file FOLDER]
 //                                                  makes a new data folder (no window)
+//   Lading [--data-folder DIR] --print-bill LANO --pdf FILE
+//                                                  the bill of lading as a PDF file (no window)
+//   Lading [--data-folder DIR] --summary-report MM/DD/YYYY MM/DD/YYYY --pdf FILE
+//                                                  the summary report of a date range as a PDF file
+//   Lading [--data-folder DIR] --list-bills        the bill numbers, one a line
+//
+// The scripted commands need no display. Without --data-folder they use the data folder that the
+// connection file names, found as at start-up. They print what went wrong and end with exit code 1
+// (2 for a command line they cannot read).
+#include "common/Schema.h"
 #include "help/HelpResources.h"
 #include "lading/Lad001.h"
 #include "lading/Lad006EMail.h"
 #include "lading/LadingStartup.h"
 #include "lading/NewDataFolder.h"
+#include "lading/printing/ScriptedPrinting.h"
+#include "lading/report/LadingReports.h"
+#include "platform/db/Db.h"
 #include "platform/os/Settings.h"
+#include "platform/report/ReportWindows.h"
 #include "platform/ui/QtDialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +39,18 @@ namespace {
 
 const char* const kNewDataFolder = "new-data-folder";
 const char* const kConnectFile = "connect-file";
+const char* const kDataFolder = "data-folder";
+const char* const kPrintBill = "print-bill";
+const char* const kSummaryReport = "summary-report";
+const char* const kListBills = "list-bills";
+const char* const kPdf = "pdf";
+
+const char* const kUsage =
+    "Usage: Lading\n"
+    "       Lading --new-data-folder DIR [--connect-file FOLDER]\n"
+    "       Lading [--data-folder DIR] --print-bill LANO --pdf FILE\n"
+    "       Lading [--data-folder DIR] --summary-report MM/DD/YYYY MM/DD/YYYY --pdf FILE\n"
+    "       Lading [--data-folder DIR] --list-bills";
 
 void say(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -61,14 +90,16 @@ bool displayAvailable(int argc, char** argv, QString* reason) {
     const QString platform = requestedPlatform(argc, argv).section(QLatin1Char(':'), 0, 0);
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (platform.isEmpty() ? (x11 || wayland)
-                           : platform == QLatin1String("xcb")       ? x11
-                           : platform.startsWith(QLatin1String("wayland")) ? wayland
-                                                                    : true) // offscreen, minimal, vnc, ...
+    if (platform.isEmpty()                              ? (x11 || wayland)
+        : platform == QLatin1String("xcb")              ? x11
+        : platform.startsWith(QLatin1String("wayland")) ? wayland
+                                                        : true) // offscreen, minimal, vnc, ...
         return true;
-    *reason = QStringLiteral("Lading cannot start: there is no graphical display (neither DISPLAY nor "
-                             "WAYLAND_DISPLAY is set). Run it on a desktop, or make a data folder without a "
-                             "window with: Lading --new-data-folder DIR [--connect-file FOLDER]");
+    *reason =
+        QStringLiteral("Lading cannot start: there is no graphical display (neither DISPLAY nor "
+                       "WAYLAND_DISPLAY is set). Run it on a desktop. Without a window, Lading can make a "
+                       "data folder (--new-data-folder) and write a bill or the summary report as a PDF "
+                       "file (--print-bill, --summary-report); see Lading --help.");
     return false;
 #endif
 }
@@ -100,12 +131,136 @@ int newDataFolder(int argc, char** argv) {
     return 0;
 }
 
+QString option(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+// Runs a report project over the staging table that the preparation filled, into a PDF file: the
+// same pages the preview shows.
+void writePdf(db::Connection& conn, const QString& stagingFile, const report::Form& form,
+              const QString& pdf) {
+    db::Table staging(&conn);
+    staging.setTableName(stagingFile);
+    staging.setExclusive(true);
+    staging.open();
+    report::Project project({form});
+    project.setDataSet(&staging);
+    reports::writeSilentPdf(project, pdf);
+}
+
+void listBills(db::Connection& conn) {
+    db::Table lading(&conn);
+    lading.setTableName(schema::kLadingFile);
+    lading.setIndexFieldNames(QStringLiteral("LaNo"));
+    lading.open();
+    for (lading.first(); !lading.eof(); lading.next())
+        say(stdout, lading.asString(QStringLiteral("LaNo")));
+}
+
+// --print-bill, --summary-report, --list-bills: work on the data folder without a window.
+int scriptedCommand(int argc, char** argv) {
+    // No window is shown: the offscreen platform needs no display, and draws the same pages.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notes (no runtime folder, a file it could not open) would only repeat in other
+    // words what the command says itself; serious ones are kept.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) say(stderr, text);
+    });
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QString::fromLatin1(os::Settings::kOrganization));
+    QGuiApplication::setApplicationName(QStringLiteral("Lading"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Waybrook Lite"));
+    parser.addHelpOption();
+    parser.addOption({option(kDataFolder),
+                      QStringLiteral("The data folder (default: the one the connection file names)."),
+                      QStringLiteral("DIR")});
+    parser.addOption({option(kPrintBill), QStringLiteral("Write the bill of lading LANO as a PDF file."),
+                      QStringLiteral("LANO")});
+    parser.addOption({option(kSummaryReport),
+                      QStringLiteral("Write the summary report of the bills dated from START through the "
+                                     "date that follows as a PDF file."),
+                      QStringLiteral("START")});
+    parser.addOption({option(kPdf), QStringLiteral("The PDF file to write (replaced if present)."),
+                      QStringLiteral("FILE")});
+    parser.addOption({option(kListBills), QStringLiteral("Print the bill numbers, one a line.")});
+    parser.addPositionalArgument(QStringLiteral("END"),
+                                 QStringLiteral("With --summary-report: the last date."));
+    if (!parser.parse(app.arguments())) {
+        say(stderr, parser.errorText() + QLatin1Char('\n') + QString::fromLatin1(kUsage));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        say(stdout, QString::fromLatin1(kUsage));
+        return 0;
+    }
+
+    const bool bill = parser.isSet(option(kPrintBill));
+    const bool summary = parser.isSet(option(kSummaryReport));
+    const bool list = parser.isSet(option(kListBills));
+    const QStringList positional = parser.positionalArguments();
+    QString problem;
+    if (int(bill) + int(summary) + int(list) != 1)
+        problem = QStringLiteral("Give one of --print-bill, --summary-report or --list-bills.");
+    else if (summary && positional.size() != 1)
+        problem =
+            QStringLiteral("--summary-report takes two dates: the first and the last day, as MM/DD/YYYY.");
+    else if (!summary && !positional.isEmpty())
+        problem = QStringLiteral("Unexpected argument: ") + positional.constFirst();
+    else if (!list && parser.value(option(kPdf)).isEmpty())
+        problem = QStringLiteral("Name the PDF file to write with --pdf FILE.");
+    else if (list && parser.isSet(option(kPdf)))
+        problem = QStringLiteral("--list-bills writes no file; leave out --pdf.");
+    if (!problem.isEmpty()) {
+        say(stderr, problem + QLatin1Char('\n') + QString::fromLatin1(kUsage));
+        return 2;
+    }
+
+    const QString dataDir = parser.value(option(kDataFolder));
+    // Taken from the current folder before the data folder is looked for.
+    const QString pdf = list ? QString() : QFileInfo(parser.value(option(kPdf))).absoluteFilePath();
+    db::Connection conn;
+    try {
+        printing::ScriptedResult result;
+        if (bill) {
+            result = printing::prepareBillRows(conn, dataDir, parser.value(option(kPrintBill)));
+            if (result.ok()) writePdf(conn, schema::kReportFile, reports::billOfLadingForm(), pdf);
+        } else if (summary) {
+            result = printing::prepareSummaryRows(conn, dataDir, parser.value(option(kSummaryReport)),
+                                                  positional.constFirst());
+            if (result.ok()) writePdf(conn, schema::kRptSummaryFile, reports::summaryForm(), pdf);
+        } else {
+            result = printing::openDataFolder(conn, dataDir);
+            if (result.ok()) listBills(conn);
+        }
+        if (!result.ok()) {
+            say(stderr, result.error);
+            return 1;
+        }
+    } catch (const db::DbError& e) {
+        say(stderr, e.message());
+        return 1;
+    } catch (const report::ReportError& e) {
+        say(stderr, e.message());
+        return 1;
+    }
+    if (!list) say(stdout, QStringLiteral("Wrote ") + QDir::toNativeSeparators(pdf));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     lading::useControlPasswordSetting();
     if (hasArgument(argc, argv, kNewDataFolder) || hasArgument(argc, argv, kConnectFile))
         return newDataFolder(argc, argv);
+    if (argc == 2 && (hasArgument(argc, argv, "help") || hasArgument(argc, argv, "h"))) {
+        std::puts(kUsage);
+        return 0;
+    }
+    for (const char* name : {kDataFolder, kPrintBill, kSummaryReport, kListBills, kPdf})
+        if (hasArgument(argc, argv, name)) return scriptedCommand(argc, argv);
 
     QString reason;
     if (!displayAvailable(argc, argv, &reason)) {
@@ -118,12 +273,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Lading"));
     QApplication::setApplicationDisplayName(QStringLiteral("Waybrook Lite"));
     if (app.arguments().size() > 1) {
-        say(stderr, QStringLiteral("Unknown argument: ") + app.arguments().at(1) +
-                        QStringLiteral("\nUsage: Lading [--new-data-folder DIR [--connect-file FOLDER]]"));
+        say(stderr, QStringLiteral("Unknown argument: ") + app.arguments().at(1) + QLatin1Char('\n') +
+                        QString::fromLatin1(kUsage));
         return 2;
     }
     wb::initHelpResources();
     ui::ScopedQtDialogs dialogs;
+    report::installReportWindows();
 
     TFormLading formLading;
     TFormEmail formEmail(&formLading);

@@ -10,8 +10,16 @@ if [ ! -f "$DEMO/Control.adt" ]; then
     "$BIN/Lading" --new-data-folder "$DEMO" --connect-file "$(pwd)/$BIN"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display is available, so Lading cannot show its window here."
-    echo "The demo data folder is ready in $DEMO; start build/bin/Lading on a desktop to use it."
+    # No window here: print the demo folder's first bill to a PDF file instead.
+    BILLS="$("$BIN/Lading" --data-folder "$DEMO" --list-bills)"
+    FIRST="$(printf '%s\n' "$BILLS" | head -n 1)"
+    if [ -z "$FIRST" ]; then
+        echo "No display is available, and the demo data folder $DEMO holds no bill yet, so there is nothing to print."
+        echo "Start build/bin/Lading on a desktop to add bills."
+        exit 0
+    fi
+    "$BIN/Lading" --data-folder "$DEMO" --print-bill "$FIRST" --pdf "$DEMO/bill.pdf"
+    echo "No display is available, so Lading printed bill $FIRST to $DEMO/bill.pdf instead of showing its window."
     exit 0
 fi
 exec "$BIN/Lading"
