@@ -1,39 +1,485 @@
 #include "lading/DetailLines.h"
 
+#include "lading/BillControls.h"
 #include "lading/Lad001.h"
 #include "lading/LadingWidgets.h"
+#include "lading/bills/BillEditorLogic.h"
+#include "lading/bills/DetailLinesLogic.h"
+#include "platform/db/Db.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
-#include <QTableView>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 
-DetailLines::DetailLines(TFormLading& form, QWidget* parent) : QFrame(parent), m_form(form) {
+namespace {
+
+enum Column { kUnits, kHazMat, kDesc, kWeight, kClass };
+
+struct ColumnDef {
+    const char* title; // two lines where the title has a line break
+    int width;         // characters
+};
+constexpr ColumnDef kColumns[] = {
+    {"Units", 5},
+    {"Hazardous\nMaterials", 9},
+    {"Kind of Packaging, Description of Articles,\nSpecial Marks and Exceptions", 56},
+    {"Weight", 8},
+    {"Rate or\nClass", 8},
+};
+
+bool isNumeric(int column) {
+    return column == kUnits || column == kWeight || column == kClass;
+}
+
+const QString kDeSubNo = QStringLiteral("DeSubNo");
+
+// Titles in the colours the model gives, two lines high.
+class TitleRow : public QHeaderView {
+public:
+    explicit TitleRow(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int section) const override {
+        if (!rect.isValid() || !model()) return;
+        const QColor bg = model()->headerData(section, orientation(), Qt::BackgroundRole).value<QColor>();
+        const QColor fg = model()->headerData(section, orientation(), Qt::ForegroundRole).value<QColor>();
+        p->save();
+        p->fillRect(rect, bg);
+        p->setPen(bg.darker(150));
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        p->setPen(fg);
+        p->setFont(font());
+        p->drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                    model()->headerData(section, orientation(), Qt::DisplayRole).toString());
+        p->restore();
+    }
+};
+
+// Cells are typed into an entry field that takes only what the line's field can hold.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("DBGDetailEditor"));
+        switch (index.column()) {
+        case kUnits:
+            edit->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), edit));
+            break;
+        case kHazMat:
+            edit->setMaxLength(5);
+            break;
+        case kDesc:
+            edit->setMaxLength(50);
+            break;
+        default: // weight, rate or class
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("\\d{0,9}(\\.\\d{0,4})?")), edit));
+            break;
+        }
+        if (isNumeric(index.column())) edit->setAlignment(Qt::AlignRight);
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        // Return ends the cell's edit, not the bill's: the panel's Post answers the next one.
+        if (event->type() == QEvent::ShortcutOverride) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                event->accept();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// DetailLinesModel
+
+const QStringList& DetailLinesModel::fields() {
+    static const QStringList list{QStringLiteral("DeUnits"), QStringLiteral("DeHazMat"),
+                                  QStringLiteral("DeDesc"), QStringLiteral("DeWeight"),
+                                  QStringLiteral("DeClass")};
+    return list;
+}
+
+DetailLinesModel::DetailLinesModel(db::Table& detail, QObject* parent)
+    : QAbstractTableModel(parent), m_detail(detail) {
+    connect(&detail, &db::Table::rowChanged, this, &DetailLinesModel::reread);
+    connect(&detail, &db::Table::dataChanged, this, &DetailLinesModel::currentRowEdited);
+    connect(&detail, &db::Table::stateChanged, this, [this] {
+        if (!m_detail.isOpen() || m_detail.state() == db::Table::State::Browse)
+            reread(); // opened, closed, saved, cancelled
+        else
+            currentRowEdited();
+    });
+    reread();
+}
+
+void DetailLinesModel::reread() {
+    QVector<QVector<QVariant>> rows;
+    QVector<int> columnIndex;
+    try {
+        if (m_detail.isOpen()) {
+            for (const QString& f : fields())
+                columnIndex << m_detail.fieldIndex(f);
+            const int n = m_detail.recordCount();
+            for (int i = 0; i < n; ++i)
+                rows << m_detail.rowAt(i);
+        }
+    } catch (const db::DbError&) {
+        rows.clear(); // shown empty; the operation that failed reports it
+    }
+    if (rows.size() != m_rows.size() || columnIndex != m_columnIndex) {
+        beginResetModel();
+        m_rows = rows;
+        m_columnIndex = columnIndex;
+        endResetModel();
+    } else {
+        m_rows = rows;
+        if (!m_rows.isEmpty())
+            emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, columnCount() - 1));
+    }
+}
+
+void DetailLinesModel::currentRowEdited() {
+    const int row = currentRow();
+    if (row >= 0 && row < m_rows.size()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int DetailLinesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int DetailLinesModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(fields().size());
+}
+
+int DetailLinesModel::currentRow() const {
+    if (!m_detail.isOpen() || m_rows.isEmpty() || m_detail.state() == db::Table::State::Insert) return -1;
+    try {
+        return m_detail.recNo() - 1;
+    } catch (const db::DbError&) {
+        return -1;
+    }
+}
+
+QString DetailLinesModel::cell(const QVariant& value, int column) const {
+    if (value.isNull() || !value.isValid()) return {};
+    switch (column) {
+    case kUnits:
+        return QString::number(value.toLongLong());
+    case kWeight:
+    case kClass:
+        return QString::number(value.toDouble(), 'g', 15);
+    default:
+        return value.toString();
+    }
+}
+
+QVariant DetailLinesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= columnCount()) return {};
+    if (role == Qt::TextAlignmentRole)
+        return int((isNumeric(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    // The line being edited shows the edit buffer.
+    const db::Table::State state = m_detail.isOpen() ? m_detail.state() : db::Table::State::Inactive;
+    if (state == db::Table::State::Edit && index.row() == currentRow()) {
+        try {
+            return cell(m_detail.value(fields().at(index.column())), index.column());
+        } catch (const db::DbError&) {
+            return QString();
+        }
+    }
+    return cell(m_rows.at(index.row()).value(m_columnIndex.value(index.column(), -1)), index.column());
+}
+
+bool DetailLinesModel::moveCursorTo(int row) {
+    if (row < 0 || row >= m_rows.size()) return false;
+    if (row == currentRow()) return true;
+    const QVariant subNo = m_rows.at(row).value(m_detail.fieldIndex(kDeSubNo));
+    try {
+        return m_detail.locate(kDeSubNo, subNo); // a pending edit of the line left is saved
+    } catch (const db::DbError& e) {
+        ui::dialogs().error(e.message());
+        return false;
+    }
+}
+
+bool DetailLinesModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size()) return false;
+    const int column = index.column();
+    const QString text = isNumeric(column) ? value.toString().trimmed() : value.toString();
+    if (text == data(index, Qt::EditRole).toString()) return true; // nothing changed
+    if (!moveCursorTo(index.row())) return false;
+    const QString& field = fields().at(column);
+    QVariant stored;
+    if (!text.isEmpty()) {
+        bool ok = true;
+        if (column == kUnits)
+            stored = text.toLongLong(&ok);
+        else if (isNumeric(column))
+            stored = text.toDouble(&ok);
+        else
+            stored = text;
+        if (!ok) {
+            ui::dialogs().error(QStringLiteral("\"") + text + QStringLiteral("\" is not a number."));
+            return false;
+        }
+    }
+    try {
+        if (m_detail.state() == db::Table::State::Browse) m_detail.edit();
+        if (stored.isNull())
+            m_detail.clearField(field);
+        else
+            m_detail.setValue(field, stored);
+    } catch (const db::DbError& e) {
+        ui::dialogs().error(e.message());
+        return false;
+    }
+    emit dataChanged(index, index);
+    emit edited();
+    return true;
+}
+
+QVariant DetailLinesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromLatin1(kColumns[section].title);
+    case Qt::BackgroundRole:
+        return lading::colour::kGreen;
+    case Qt::ForegroundRole:
+        return QColor(Qt::white);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags DetailLinesModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DetailGrid
+
+DetailGrid::DetailGrid(db::Table& detail, QWidget* parent)
+    : QTableView(parent), m_model(new DetailLinesModel(detail, this)) {
+    setObjectName(QStringLiteral("DBGDetail"));
+    setHorizontalHeader(new TitleRow(this));
+    setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setFixedHeight(2 * fontMetrics().height() + 8);
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < int(std::size(kColumns)); ++c)
+        horizontalHeader()->resizeSection(c, kColumns[c].width * digit + 8);
+    horizontalHeader()->setStretchLastSection(false);
+
+    connect(&detail, &db::Table::rowChanged, this, &DetailGrid::followCursor);
+    connect(&detail, &db::Table::stateChanged, this, &DetailGrid::followCursor);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DetailGrid::followCursor);
+}
+
+void DetailGrid::commitEditing() {
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DetailGrid::followCursor() {
+    if (!selectionModel() || state() == QAbstractItemView::EditingState) return;
+    m_following = true;
+    const int row = m_model->currentRow();
+    if (row >= 0 && row < m_model->rowCount()) {
+        const QModelIndex idx = m_model->index(row, std::max(0, currentIndex().column()));
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+        scrollTo(idx);
+    } else {
+        selectionModel()->clear();
+    }
+    m_following = false;
+}
+
+void DetailGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (m_following || !current.isValid() || current.row() == m_model->currentRow()) return;
+    if (!m_model->moveCursorTo(current.row())) followCursor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// DetailLines
+
+DetailLines::DetailLines(TFormLading& form, bills::BillEditorLogic& bill, db::Table& detail,
+                         db::Table& equipSearch, QWidget* parent)
+    : QFrame(parent), m_form(form), m_bill(bill) {
+    using lading::colour::kGreen;
     setObjectName(QStringLiteral("PnlDetail"));
     setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
     setGeometry(8, 250, 740, 200);
 
-    auto* heading = new QLabel(QStringLiteral("Bill Details"), this);
-    heading->move(8, 4);
+    LblBillDetHdr = new QLabel(QStringLiteral("Bill Details"), this);
+    LblBillDetHdr->setObjectName(QStringLiteral("LblBillDetHdr"));
+    QFont bold = LblBillDetHdr->font();
+    bold.setBold(true);
+    LblBillDetHdr->setFont(bold);
+    LblBillDetHdr->setGeometry(8, 6, 110, 20);
 
-    DBGDetail = new QTableView(this);
-    DBGDetail->setObjectName(QStringLiteral("DBGDetail"));
-    DBGDetail->setGeometry(8, 24, 560, 160);
+    const auto shape = [this](const char* name, ui::ShapeButton::Shape s, const char* hint, int left,
+                              int width = 25) {
+        return lading::makeShape(this, QString::fromLatin1(name), s, kGreen, QString::fromLatin1(hint),
+                                 QRect(left, 4, width, 23));
+    };
+    BtnDetailAdd = shape("BtnDetailAdd", ui::ShapeButton::Plus, "Adds a new detail line", 120);
+    BtnDetailDel = shape("BtnDetailDel", ui::ShapeButton::Bar, "Deletes indicated detail line", 148);
+    BtnDetailUp = shape("BtnDetailUp", ui::ShapeButton::ArrowUp, "Moves indicated detail line up", 176);
+    BtnDetailDown =
+        shape("BtnDetailDown", ui::ShapeButton::ArrowDown, "Moves indicated detail line down", 204);
+    BtnDetailDup = shape("BtnDetailDup", ui::ShapeButton::None,
+                         "Duplicates indicated detail line and adds to bottom", 232, 40);
+    BtnDetailDup->setText(QStringLiteral("Dup"));
+    BtnBillLoadFromParts = lading::makeButton(
+        this, QStringLiteral("BtnBillLoadFromParts"), QStringLiteral("Add Equipment with Part No."),
+        QStringLiteral("Add a detail line from equipment with a part #"));
+    BtnBillLoadFromPartsWO = lading::makeButton(
+        this, QStringLiteral("BtnBillLoadFromPartsWO"), QStringLiteral("Add Equipment w/o Part No."),
+        QStringLiteral("Add a detail line from equipment: NO part #"));
+    BtnBillLoadFromParts->setGeometry(290, 3, BtnBillLoadFromParts->width() + 8, 25);
+    BtnBillLoadFromPartsWO->setGeometry(BtnBillLoadFromParts->geometry().right() + 8, 3,
+                                        BtnBillLoadFromPartsWO->width() + 8, 25);
+    for (QPushButton* b : {BtnBillLoadFromParts, BtnBillLoadFromPartsWO})
+        b->setAutoDefault(false);
 
-    const auto label = [this](const QString& name, const QString& text, int top) {
+    DBGDetail = new DetailGrid(detail, this);
+    DBGDetail->setGeometry(8, 34, 560, 150);
+
+    const auto label = [this](const QString& name, const QString& text, int top, bool value) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
-        l->setGeometry(600, top, 90, 16);
+        l->setGeometry(600, top, 100, 18);
+        if (value) {
+            l->setFrameShape(QFrame::Panel);
+            l->setFrameShadow(QFrame::Sunken);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            l->setAutoFillBackground(true);
+            QPalette palette = l->palette();
+            palette.setColor(QPalette::Window, Qt::white);
+            l->setPalette(palette);
+        }
         return l;
     };
-    LblBillTotUnits = label(QStringLiteral("LblBillTotUnits"), QStringLiteral("Total Units"), 24);
-    LblUnits = label(QStringLiteral("LblUnits"), QStringLiteral("0"), 40);
-    LblBillTotWt = label(QStringLiteral("LblBillTotWt"), QStringLiteral("Total Weight"), 60);
-    LblWeight = label(QStringLiteral("LblWeight"), QStringLiteral("0"), 76);
+    LblBillTotUnits = label(QStringLiteral("LblBillTotUnits"), QStringLiteral("Total Units"), 34, false);
+    LblUnits = label(QStringLiteral("LblUnits"), QStringLiteral("0"), 52, true);
+    LblBillTotWt = label(QStringLiteral("LblBillTotWt"), QStringLiteral("Total Weight"), 78, false);
+    LblWeight = label(QStringLiteral("LblWeight"), QStringLiteral("0"), 96, true);
 
-    BtnRptStrSh = lading::makeButton(this, QStringLiteral("BtnRptStrSh"), QStringLiteral("Print Bill"));
-    BtnEmailBOL = lading::makeButton(this, QStringLiteral("BtnEmailBOL"), QStringLiteral("E-mail Bill"));
+    BtnRptStrSh = lading::makeButton(this, QStringLiteral("BtnRptStrSh"), QStringLiteral("Print Bill"),
+                                     QStringLiteral("Generate Straight Bill of Lading"));
+    BtnEmailBOL = lading::makeButton(this, QStringLiteral("BtnEmailBOL"), QStringLiteral("E-mail Bill"),
+                                     QStringLiteral("E-mail Straight Bill of Lading (not available yet)"));
+    BtnEmailBOL->setEnabled(false);
     BtnLabels = lading::makeButton(this, QStringLiteral("BtnLabels"), QStringLiteral("Print Labels"));
-    for (QPushButton* b : {BtnRptStrSh, BtnEmailBOL, BtnLabels})
-        b->resize(90, 25);
+    for (QPushButton* b : {BtnRptStrSh, BtnEmailBOL, BtnLabels}) {
+        b->resize(100, 25);
+        b->setAutoDefault(false);
+    }
     connect(BtnLabels, &QPushButton::clicked, this, [this] { m_form.BtnLabelsClick(); });
+
+    SDEquip = new lading::SearchDialog(QStringLiteral("SDEquip"),
+                                       QStringLiteral("Add Equipment to Bill of Lading"), equipSearch,
+                                       {{QStringLiteral("EqPartNo"), QStringLiteral("Part No."), 20},
+                                        {QStringLiteral("EqPartName"), QStringLiteral("Description"), 40},
+                                        {QStringLiteral("EqHazMat"), QStringLiteral("Haz. Mat."), 10},
+                                        {QStringLiteral("EqClass"), QStringLiteral("Class"), 10},
+                                        {QStringLiteral("EqWeight"), QStringLiteral("Weight"), 10}},
+                                       QStringLiteral("EqPartNo"), this);
+    SDEquip->Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SDEquip->setMaximumHeight(209);
+    SDEquip->resize(SDEquip->width(), 209);
+
+    connect(BtnDetailAdd, &ui::ShapeButton::clicked, this, &DetailLines::BtnDetailAddClick);
+    connect(BtnDetailDel, &ui::ShapeButton::clicked, this, &DetailLines::BtnDetailDelClick);
+    for (ui::ShapeButton* move : {BtnDetailUp, BtnDetailDown})
+        connect(move, &ui::ShapeButton::clicked, this, [this, move] { BtnDetailUpClick(move); });
+    connect(BtnDetailDup, &ui::ShapeButton::clicked, this, &DetailLines::BtnDetailDupClick);
+    for (QPushButton* load : {BtnBillLoadFromParts, BtnBillLoadFromPartsWO})
+        connect(load, &QPushButton::clicked, this, [this, load] { BtnBillLoadFromPartsClick(load); });
+    connect(DBGDetail->lines(), &DetailLinesModel::edited, this, &DetailLines::DBGDetailFieldChanged);
+}
+
+void DetailLines::focusGrid(bool done) {
+    if (done) DBGDetail->setFocus();
+}
+
+void DetailLines::BtnDetailAddClick() {
+    DBGDetail->commitEditing();
+    focusGrid(m_bill.lines().addLine());
+}
+
+void DetailLines::BtnDetailDelClick() {
+    DBGDetail->commitEditing();
+    m_bill.lines().deleteLine();
+}
+
+void DetailLines::BtnDetailUpClick(QObject* sender) {
+    DBGDetail->commitEditing();
+    if (sender == BtnDetailDown)
+        m_bill.lines().moveDown();
+    else
+        m_bill.lines().moveUp();
+}
+
+void DetailLines::BtnDetailDupClick() {
+    DBGDetail->commitEditing();
+    m_bill.lines().duplicateLine();
+}
+
+void DetailLines::BtnBillLoadFromPartsClick(QObject* sender) {
+    DBGDetail->commitEditing();
+    if (!m_bill.isOpen() || !m_bill.lines().hasEquipment()) return;
+    const std::optional<QString> part = SDEquip->choose();
+    if (!part) return;
+    focusGrid(m_bill.lines().addEquipment(*part, sender == BtnBillLoadFromParts));
+}
+
+void DetailLines::DBGDetailFieldChanged() {
+    m_bill.lines().gridEdited();
+}
+
+void DetailLines::showTotals() {
+    LblUnits->setText(m_bill.totals().unitsText());
+    LblWeight->setText(m_bill.totals().weightText());
 }

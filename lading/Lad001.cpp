@@ -13,6 +13,7 @@
 #include "lading/PartyTab.h"
 #include "lading/RecordTab.h"
 #include "lading/ReportsTab.h"
+#include "lading/report/LadingReports.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
 
@@ -46,7 +47,10 @@ void quitApplication() {
 
 } // namespace
 
-TFormLading::TFormLading(QWidget* parent) : QMainWindow(parent) { FormCreate(); }
+TFormLading::TFormLading(QWidget* parent)
+    : QMainWindow(parent), RvProjectBOL({reports::billOfLadingForm()}) {
+    FormCreate();
+}
 
 TFormLading::~TFormLading() {
     Data.closeAll();
@@ -59,6 +63,8 @@ void TFormLading::FormCreate() {
     setFont(QFont(QStringLiteral("Courier New"), 9));
     resize(792, 586);
     m_programFolder = os::programDir();
+    reports::setUpReportSystem(RvSystem1);
+    RvProjectBOL.setEngine(&RvSystem1);
     buildMenu();
     buildNotebook();
     setWindowState(Qt::WindowMaximized);
@@ -114,15 +120,18 @@ void TFormLading::buildNotebook() {
     NBLading->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
     setCentralWidget(NBLading);
 
-    TabBill = new BillEditor(*this, Data.Lading, Data.Lading2, Data.Detail, this);
-    TabBillList = new BillList(*this, TabBill->Page1);
+    // The bill editor takes its numbers from the defaults; the party tabs take the open bill into
+    // account when they renumber bills.
+    TabDefaults = new DefaultsTab(*this, Data.Defaults, Data.PathTab, Data.Lading2);
+    TabBill = new BillEditor(*this, Data, TabDefaults->Logic(), this);
+    TabBillList = new BillList(*this, TabBill->Logic(), Data.LadLU, TabBill->Page1);
     TabCompany = new CompanyTab(*this, Data.Shipper);
     TabOrigins = new PartyTab(*this, PartyTab::origins(), Data.Origins, Data.Origins2, Data.OriginsLU);
     TabCarriers = new PartyTab(*this, PartyTab::carriers(), Data.Carriers, Data.Carriers2, Data.CarriersLU);
     TabCons = new PartyTab(*this, PartyTab::consignees(), Data.Cons, Data.Cons2, Data.ConsLU);
     TabEquip = new EquipTab(*this, Data.Equip, Data.Equip2, Data.EquipShadow);
-    TabDefaults = new DefaultsTab(*this, Data.Defaults, Data.PathTab, Data.Lading2);
     TabReports = new ReportsTab(*this);
+    TabReports->setReportSystem(&RvSystem1);
 
     struct PageDef {
         QWidget* page;
@@ -170,7 +179,7 @@ bool TFormLading::event(QEvent* e) {
 
 void TFormLading::closeEvent(QCloseEvent* e) {
     // Typed edits are saved, not dropped, when the program ends; when they cannot be, it goes on.
-    if (!m_programEnded && !StartingUp && !SaveTab(NBLading->currentIndex())) {
+    if (!m_programEnded && !StartingUp && (!SaveTab(NBLading->currentIndex()) || !SaveOpenBill())) {
         e->ignore();
         return;
     }
@@ -230,6 +239,7 @@ void TFormLading::layoutTabs() {
     labels->move(labels->x(), grid->y() + grid->height() - labels->height());
     email->move(email->x(), labels->y() - email->height() - 4);
     print->move(print->x(), email->y() - print->height() - 4);
+    TabBillList->layoutPanel(); // the list stands exactly where the editor stands
 
     for (RecordTab* tab : std::initializer_list<RecordTab*>{TabOrigins, TabCarriers, TabCons, TabEquip})
         tab->DBG->resize(tab->DBG->width(), freeHeight(tab->DBG));
@@ -243,7 +253,6 @@ bool TFormLading::startUp() {
         TabBill->LblLaNo->clear();
         TabBill->LblLaNo2->clear();
         m_startup.setProgramDir(m_programFolder);
-        DetailTracking = true;
 
         if (!m_startup.connect()) {
             endProgram();
@@ -274,7 +283,6 @@ void TFormLading::loadTabs() {
         TabEquip->StartUp();
         TabCons->StartUp();
         TabDefaults->StartUp();
-        BillOpen = false;
         TabBill->StartUp();
         if (!Data.PathTab.isOpen())
             Data.PathTab.open();
@@ -291,7 +299,9 @@ void TFormLading::loadTabs() {
                            "(It will automatically display after this message.)"));
         ui::dialogs().showHelp(kHelpGettingStarted);
     }
+    RvSystem1.previewSize = size();
     StartingUp = false;
+    TabBill->Logic().setStartingUp(false);
     TabDefaults->RGDefLangChange();
 }
 
@@ -313,8 +323,10 @@ void TFormLading::SetMenuEntries() {
 }
 
 void TFormLading::CloseAllFiles() {
-    BillOpen = false;
+    BillOpen = false; // the open bill is left, its changes saved
     Data.closeAll();
+    TabBill->showState();
+    TabBillList->showState();
 }
 
 void TFormLading::Exit1Click() {
@@ -327,7 +339,7 @@ void TFormLading::LookForUpdates1Click() {
 }
 
 void TFormLading::Backup1Click() {
-    if (!SaveTab(NBLading->currentIndex())) // closing the tables would drop typed edits
+    if (!SaveTab(NBLading->currentIndex()) || !SaveOpenBill()) // closing the tables would drop typed edits
         return;
     CloseAllFiles();
     lading::CallMaintenance(lading::kMaintLibrary, QString::fromLatin1(maint::kBackupMenu), &Data.AdsConnVar, &Context);
@@ -362,10 +374,34 @@ bool TFormLading::SaveTab(int index) {
 }
 
 void TFormLading::BillsRenumbered() {
-    if (BillOpen)
-        TabBill->BtnBillPostClick(); // shows the bill as it is stored now
-    if (!TabBillList->isHidden())
-        TabBillList->BtnBillEditClick(); // the list is built afresh
+    // The open bill is opened again on its number and a shown list is built afresh.
+    TabBillList->Logic().billsRenumbered();
+}
+
+bool TFormLading::SaveOpenBill() {
+    bills::BillEditorLogic& bill = TabBill->Logic();
+    if (!bill.isOpen()) return true;
+    if (!TabBill->commitTyping()) return false;
+    return !bill.hasUnsavedChanges() || TabBill->BtnBillPostClick();
+}
+
+const bills::BillState& TFormLading::billState() const {
+    static const bills::BillState none;
+    return TabBill ? TabBill->Logic().state() : none;
+}
+
+TFormLading::BillOpenState& TFormLading::BillOpenState::operator=(bool open) {
+    BillEditor* editor = m_form.TabBill;
+    if (!editor) return *this;
+    bills::BillEditorLogic& bill = editor->Logic();
+    if (!open) {
+        if (bill.isOpen()) bill.leaveBill();
+        return *this;
+    }
+    db::Table& lading = m_form.Data.Lading;
+    if (bill.isOpen() || !lading.isOpen() || lading.isEmpty()) return *this;
+    bill.showBill(lading.asString(QStringLiteral("LaNo")));
+    return *this;
 }
 
 void TFormLading::EmailDefaults1Click() {

@@ -5,6 +5,8 @@
 #include "common/MaintContext.h"
 #include "lading/LadingCursors.h"
 #include "lading/LadingStartup.h"
+#include "lading/bills/BillEditorLogic.h"
+#include "platform/report/ReportSystem.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -63,6 +65,9 @@ public:
     bool SaveTab(int index);
     // A party tab renumbered bills: the open bill and the bill list show them afresh.
     void BillsRenumbered();
+    // Saves the open bill's pending changes (closing the program, closing the tables). false when
+    // that failed (message shown).
+    bool SaveOpenBill();
 
     // --- the shared messages ---
     void MissingFileError(const QString& fileName);
@@ -76,9 +81,34 @@ public:
 
     // --- state read by the tabs ---
     bool StartingUp = true;
-    bool BillOpen = false;
-    bool DetailTracking = false;
-    int LastDetailSubNo = 0;
+
+    // The state of the bills is kept by the bill logic (bills::BillState) and read from it here.
+    // BillOpen: a bill is open in the editor. Setting it opens the bill the Lading cursor stands on
+    // (true) or leaves the open bill with its changes saved (false).
+    class BillOpenState {
+    public:
+        explicit BillOpenState(TFormLading& form) : m_form(form) {}
+        operator bool() const { return m_form.billState().billOpen; }
+        BillOpenState& operator=(bool open);
+
+    private:
+        TFormLading& m_form;
+    };
+    template <typename T, T bills::BillState::*Member> class BillStateValue {
+    public:
+        explicit BillStateValue(const TFormLading& form) : m_form(form) {}
+        operator T() const { return m_form.billState().*Member; }
+
+    private:
+        const TFormLading& m_form;
+    };
+    BillOpenState BillOpen{*this};
+    // Detail-grid edits mark the bill as changed.
+    BillStateValue<bool, &bills::BillState::detailTracking> DetailTracking{*this};
+    // The highest line number of the open bill.
+    BillStateValue<int, &bills::BillState::lastDetailSubNo> LastDetailSubNo{*this};
+    const bills::BillState& billState() const;
+
     bool WebConnected = false;
     QDate StartupDate;
     QString UpdatePassword;
@@ -111,6 +141,11 @@ public:
     ReportsTab* TabReports = nullptr;
 
     TFormEmail* FormEmail = nullptr;
+
+    // The report system of the window ("Output Options", preview, printer, files) and the bill of
+    // lading run through it.
+    report::ReportSystem RvSystem1;
+    report::Project RvProjectBOL;
 
 protected:
     bool event(QEvent* e) override;

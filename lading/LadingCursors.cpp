@@ -15,10 +15,13 @@ void bind(db::Table& table, const QString& fileName, const QString& order = QStr
 
 LadingCursors::LadingCursors() {
     using namespace schema;
-    for (db::Table* t : {&Carriers, &Carriers2, &CarriersLU})
+    // The lookup lists of the bill editor are in name order.
+    for (db::Table* t : {&Carriers, &Carriers2})
         bind(*t, kCarriersFile, QStringLiteral("CANO"));
-    for (db::Table* t : {&Cons, &Cons2, &ConsLU})
+    bind(CarriersLU, kCarriersFile, QStringLiteral("CANAME"));
+    for (db::Table* t : {&Cons, &Cons2})
         bind(*t, kConsFile, QStringLiteral("CONO"));
+    bind(ConsLU, kConsFile, QStringLiteral("CONAME"));
     bind(Control, kControlFile);
     Control.setPassword(controlTablePassword());
     bind(Defaults, kDefaultsFile);
@@ -28,8 +31,9 @@ LadingCursors::LadingCursors() {
     for (db::Table* t : {&Lading, &Lading2})
         bind(*t, kLadingFile, QStringLiteral("LANO"));
     bind(LadLU, kLadLUFile, QStringLiteral("LANO"), true);
-    for (db::Table* t : {&Origins, &Origins2, &OriginsLU})
+    for (db::Table* t : {&Origins, &Origins2})
         bind(*t, kOriginsFile, QStringLiteral("ORNO"));
+    bind(OriginsLU, kOriginsFile, QStringLiteral("ORNAME"));
     bind(PathTab, kPathFile);
     bind(Report, kReportFile, QString(), true);
     bind(RptSummary, kRptSummaryFile, QString(), true);

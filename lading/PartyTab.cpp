@@ -81,7 +81,7 @@ PartyTab::PartyTab(TFormLading& form, const Config& config, db::Table& main, db:
     connect(BtnCopy, &ui::ShapeButton::clicked, this, &PartyTab::BtnCopyClick);
 
     // A renumbering saves the bill being edited first, so its later saves keep the new number.
-    m_dir.setOpenBill({&form.Data.Lading, [&form] { form.TabBill->BtnBillPostClick(); }});
+    m_dir.setOpenBill(form.TabBill->Logic().openBillForRenumbering());
 
     buildEditor(config);
 

@@ -116,6 +116,19 @@ public:
         return values;
     }
 
+    // One field of a bill's detail lines, in line-number order.
+    QStringList billLines(const QString& laNo, const char* field) const {
+        Cursor c(dataDir, schema::kDetailFile, "DELANO;DESUBNO");
+        QStringList values;
+        for (c.table.first(); !c.table.eof(); c.table.next())
+            if (c.table.asString(QStringLiteral("DeLaNo")) == laNo)
+                values << c.table.asString(QString::fromLatin1(field));
+        return values;
+    }
+    void addLine(const QString& laNo, int subNo, const Fields& fields = {}) {
+        addRow(schema::kDetailFile, Fields{{"DeLaNo", laNo}, {"DeSubNo", subNo}} + fields);
+    }
+
     // Every file of the data folder with its size, content and time of last change.
     QMap<QString, QString> snapshot() const {
         QMap<QString, QString> files;

@@ -6,6 +6,8 @@
 #include "common/CommRout.h"
 #include "lading/Lad001.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QTest>
 
 // Shows the window and waits until its activation has run the start-up (or ended the program).
@@ -23,6 +25,35 @@ struct StartedWindow {
         form.setProgramFolder(folders.programDir);
         activate(form);
     }
+};
+
+// A started main window and the user's hands on it: controls found by their object names,
+// clicked and typed into as a user does.
+struct WindowAtHand : StartedWindow {
+    explicit WindowAtHand(const LadingFolders& folders) : StartedWindow(folders) { dialogs.clear(); }
+
+    template <typename T = QWidget> T* find(const QString& name) {
+        T* widget = form.findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    void click(const QString& button) {
+        auto* b = find<QAbstractButton>(button);
+        ASSERT_TRUE(b->isEnabled()) << button.toStdString();
+        // Near the left edge: a radio button or check box reacts only on its mark and text.
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(b->width() / 2, 8), b->height() / 2));
+    }
+    // Replaces the text of an entry field by typing.
+    void type(const QString& field, const QString& text) {
+        auto* edit = find<QLineEdit>(field);
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
+    QString text(const QString& field) { return find<QLineEdit>(field)->text(); }
 };
 
 // The value of a settings row of "$SYS"; "<missing>" when there is none.
