@@ -1,8 +1,9 @@
 // The program entry of Lading.
 //
 //   Lading                                         the main window
-//   Lading --new-data-folder DIR [--connect-file FOLDER]
-//                                                  makes a new data folder (no window)
+//   Lading --new-data-folder DIR [--connect-file FOLDER] [--demo]
+//                                                  makes a new data folder (no window), with
+//                                                  --demo filled with a small demo company
 //   Lading [--data-folder DIR] --print-bill LANO --pdf FILE
 //                                                  the bill of lading as a PDF file (no window)
 //   Lading [--data-folder DIR] --summary-report MM/DD/YYYY MM/DD/YYYY --pdf FILE
@@ -18,6 +19,7 @@
 #include "lading/Lad006EMail.h"
 #include "lading/LadingStartup.h"
 #include "lading/NewDataFolder.h"
+#include "lading/bills/DemoData.h"
 #include "lading/printing/ScriptedPrinting.h"
 #include "lading/report/LadingReports.h"
 #include "platform/db/Db.h"
@@ -39,6 +41,7 @@ namespace {
 
 const char* const kNewDataFolder = "new-data-folder";
 const char* const kConnectFile = "connect-file";
+const char* const kDemo = "demo";
 const char* const kDataFolder = "data-folder";
 const char* const kPrintBill = "print-bill";
 const char* const kSummaryReport = "summary-report";
@@ -47,7 +50,7 @@ const char* const kPdf = "pdf";
 
 const char* const kUsage =
     "Usage: Lading\n"
-    "       Lading --new-data-folder DIR [--connect-file FOLDER]\n"
+    "       Lading --new-data-folder DIR [--connect-file FOLDER] [--demo]\n"
     "       Lading [--data-folder DIR] --print-bill LANO --pdf FILE\n"
     "       Lading [--data-folder DIR] --summary-report MM/DD/YYYY MM/DD/YYYY --pdf FILE\n"
     "       Lading [--data-folder DIR] --list-bills";
@@ -115,18 +118,31 @@ int newDataFolder(int argc, char** argv) {
     parser.addOption({QString::fromLatin1(kConnectFile),
                       QStringLiteral("Also write WyloConnect.ini naming the new data folder into FOLDER."),
                       QStringLiteral("FOLDER")});
+    parser.addOption({QString::fromLatin1(kDemo),
+                      QStringLiteral("Fill the new data folder with a small demo company, its parties, parts "
+                                     "and bills.")});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         say(stderr, QStringLiteral("Unexpected argument: ") + parser.positionalArguments().constFirst());
         return 2;
     }
-    const lading::NewDataFolderResult result = lading::createNewDataFolder(
-        parser.value(QString::fromLatin1(kNewDataFolder)), parser.value(QString::fromLatin1(kConnectFile)));
+    const QString dir = parser.value(QString::fromLatin1(kNewDataFolder));
+    const lading::NewDataFolderResult result =
+        lading::createNewDataFolder(dir, parser.value(QString::fromLatin1(kConnectFile)));
     for (const QString& line : result.done)
         say(stdout, line);
     if (!result.ok) {
         say(stderr, result.error);
         return 1;
+    }
+    if (parser.isSet(QString::fromLatin1(kDemo))) {
+        try {
+            bills::fillDemoData(dir);
+        } catch (const db::DbError& e) {
+            say(stderr, QStringLiteral("The demo data could not be written: ") + e.message());
+            return 1;
+        }
+        say(stdout, QStringLiteral("Filled \"%1\" with the demo company.").arg(QDir::toNativeSeparators(dir)));
     }
     return 0;
 }

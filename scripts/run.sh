@@ -7,7 +7,7 @@ scripts/build.sh
 BIN=build/bin
 DEMO="$(pwd)/demo"
 if [ ! -f "$DEMO/Control.adt" ]; then
-    "$BIN/Lading" --new-data-folder "$DEMO" --connect-file "$(pwd)/$BIN"
+    "$BIN/Lading" --new-data-folder "$DEMO" --connect-file "$(pwd)/$BIN" --demo
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     # No window here: print the demo folder's first bill to a PDF file instead.

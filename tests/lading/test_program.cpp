@@ -70,3 +70,26 @@ TEST(LadingProgram, WithoutADisplayItSaysSoAndFails) {
     EXPECT_NE(r.exitCode, -1); // ended by itself, not crashed or hung
     EXPECT_TRUE(r.err.contains(QStringLiteral("no graphical display"))) << r.err.toStdString();
 }
+
+TEST(LadingProgram, DemoFolderHoldsBillsThatPrintWithoutADisplay) {
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath(QStringLiteral("demo"));
+    const ProcessResult made = runLading({QStringLiteral("--new-data-folder"), data, QStringLiteral("--demo")}, tmp.path());
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    const ProcessResult list = runLading({QStringLiteral("--data-folder"), data, QStringLiteral("--list-bills")}, tmp.path());
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    const QStringList bills = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(bills.size(), 4);
+
+    const QString pdf = tmp.filePath(QStringLiteral("bill.pdf"));
+    const ProcessResult printed = runLading({QStringLiteral("--data-folder"), data, QStringLiteral("--print-bill"),
+                                             bills.constFirst().trimmed(), QStringLiteral("--pdf"), pdf},
+                                            tmp.path());
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+
+    // Demo data never goes into a folder that already holds data.
+    const ProcessResult again = runLading({QStringLiteral("--new-data-folder"), data, QStringLiteral("--demo")}, tmp.path());
+    EXPECT_NE(again.exitCode, 0);
+}
