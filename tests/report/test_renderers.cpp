@@ -136,23 +136,42 @@ double differingShare(const QImage& a, const QImage& b) {
     return double(differing) / (double(a.width()) * a.height());
 }
 
-TEST_F(Renderers, BillPageLooksLikeItsReference) {
-    const QImage page = renderPage(*doc, 0, 100).convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(page.size(), QSize(850, 1100));
-    const QString referenceFile = QStringLiteral(WB_REPORT_REFERENCE_DIR "/bill_page1.png");
-    QImage reference(referenceFile);
+// Compares a rendered page with its reference image in tests/report/reference. Without one, the
+// page is saved in the current folder to be looked at, and the test fails.
+void expectLikeReference(const QImage& page, const QString& name) {
+    QImage reference(QStringLiteral(WB_REPORT_REFERENCE_DIR "/") + name);
     if (reference.isNull()) {
-        const QString out = QDir::current().filePath(QStringLiteral("bill_page1.png"));
+        const QString out = QDir::current().filePath(name);
         page.save(out);
         FAIL() << "no reference image; this run's page is in " << out.toStdString();
     }
     reference = reference.convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(reference.size(), page.size());
-    EXPECT_LT(differingShare(page, reference), 0.002);
+    EXPECT_LT(differingShare(page, reference), 0.002) << name.toStdString();
+}
+
+TEST_F(Renderers, BillPageLooksLikeItsReference) {
+    const QImage page = renderPage(*doc, 0, 100).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(page.size(), QSize(850, 1100));
+    expectLikeReference(page, QStringLiteral("bill_page1.png"));
 
     // The comparison itself notices a change: the same page without its logo and page 2.
-    EXPECT_GT(differingShare(renderPage(*doc, 1, 100).convertToFormat(QImage::Format_RGB32), reference),
-              0.002);
+    const QImage reference =
+        QImage(QStringLiteral(WB_REPORT_REFERENCE_DIR "/bill_page1.png")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(differingShare(renderPage(*doc, 1, 100).convertToFormat(QImage::Format_RGB32), reference), 0.002);
+}
+
+TEST(SummaryPage, LooksLikeItsReference) {
+    ReportData data;
+    data.fillSummary({{QDate(2024, 3, 4), QStringLiteral("BL000007")},
+                      {QDate(2024, 3, 4), QStringLiteral("BL000008")},
+                      {QDate(2024, 3, 5), QStringLiteral("BL000009")},
+                      {QDate(2024, 3, 18), QStringLiteral("BL000010")}});
+    const Document summary(reports::summaryForm(), RowSet::fromTable(data.summary),
+                           QDateTime(QDate(2024, 4, 2), QTime(9, 30)));
+    const QImage page = renderPage(summary, 0, 100).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(page.size(), QSize(1100, 850)); // landscape
+    expectLikeReference(page, QStringLiteral("summary_page1.png"));
 }
 
 TEST_F(Renderers, LogoIsScaledToItsBoxWidthWithItsProportions) {
