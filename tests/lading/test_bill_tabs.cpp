@@ -613,3 +613,23 @@ TEST(BillTabs, PrintBillSavesTheBillFirstAndRunsTheReportSystem) {
         EXPECT_TRUE(printed.contains(QString::fromLatin1(text))) << text;
     EXPECT_FALSE(desk.form.Data.Report.isOpen());
 }
+
+TEST(BillTabs, NewBillTakesTheHomeCarrierOnlyWhenThereIsOne) {
+    for (const bool homeExists : {false, true}) {
+        SCOPED_TRACE(homeExists ? "with a Home carrier" : "without a Home carrier");
+        LadingFolders folders;
+        folders.addRow(schema::kCarriersFile, {{"CaNo", "AAA"}, {"CaName", "First Freight"}});
+        if (homeExists) folders.addRow(schema::kCarriersFile, {{"CaNo", "Home"}, {"CaName", "Own Trucks"}});
+        folders.addRow(schema::kPathFile,
+                       {{"Path_UserID", "$SYS"}, {"Path_ReportLink", "DEFCARRIER"}, {"Path_Path", "1"}});
+        folders.setFirstRow(schema::kDefaultsFile, {{"DefNoPrefix", "BL-"}, {"DefNoWidth", 4}});
+        Desk desk(folders);
+
+        desk.click(QStringLiteral("BtnBillAdd"));
+
+        EXPECT_EQ(folders.billField(QStringLiteral("BL-0001"), "LaCaNo"),
+                  homeExists ? QStringLiteral("Home") : QString());
+        EXPECT_EQ(desk.find<lading::LookupCombo>(QStringLiteral("LULaCaNo"))->edit()->text(),
+                  homeExists ? QStringLiteral("Own Trucks") : QString());
+    }
+}
