@@ -7,6 +7,7 @@
 #include "lading/bills/DetailLinesLogic.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TitleHeader.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -39,29 +40,6 @@ bool isNumeric(int column) {
 }
 
 const QString kDeSubNo = QStringLiteral("DeSubNo");
-
-// Titles in the colours the model gives, two lines high.
-class TitleRow : public QHeaderView {
-public:
-    explicit TitleRow(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-protected:
-    void paintSection(QPainter* p, const QRect& rect, int section) const override {
-        if (!rect.isValid() || !model()) return;
-        const QColor bg = model()->headerData(section, orientation(), Qt::BackgroundRole).value<QColor>();
-        const QColor fg = model()->headerData(section, orientation(), Qt::ForegroundRole).value<QColor>();
-        p->save();
-        p->fillRect(rect, bg);
-        p->setPen(bg.darker(150));
-        p->drawLine(rect.topRight(), rect.bottomRight());
-        p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        p->setPen(fg);
-        p->setFont(font());
-        p->drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                    model()->headerData(section, orientation(), Qt::DisplayRole).toString());
-        p->restore();
-    }
-};
 
 // Cells are typed into an entry field that takes only what the line's field can hold.
 class CellDelegate : public QStyledItemDelegate {
@@ -288,7 +266,7 @@ Qt::ItemFlags DetailLinesModel::flags(const QModelIndex& index) const {
 DetailGrid::DetailGrid(db::Table& detail, QWidget* parent)
     : QTableView(parent), m_model(new DetailLinesModel(detail, this)) {
     setObjectName(QStringLiteral("DBGDetail"));
-    setHorizontalHeader(new TitleRow(this));
+    setHorizontalHeader(new ui::TitleHeader(this, ui::TitleHeader::Layout::CenterWrapped));
     setModel(m_model);
     setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -1,4 +1,5 @@
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/TitleHeader.h"
 
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
@@ -45,31 +46,6 @@ bool isNumeric(db::FieldType type) {
     return type == db::FieldType::SmallInt || type == db::FieldType::Integer ||
            type == db::FieldType::Float || type == db::FieldType::Currency;
 }
-
-// Paints each title in the colours the model gives for it (styles would tint them otherwise).
-class TitleHeader : public QHeaderView {
-public:
-    explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-protected:
-    void paintSection(QPainter* p, const QRect& rect, int section) const override {
-        if (!rect.isValid() || !model()) return;
-        const QColor bg = model()->headerData(section, orientation(), Qt::BackgroundRole).value<QColor>();
-        const QColor fg = model()->headerData(section, orientation(), Qt::ForegroundRole).value<QColor>();
-        const QString title = model()->headerData(section, orientation(), Qt::DisplayRole).toString();
-        p->save();
-        p->fillRect(rect, bg);
-        p->setPen(bg.darker(150));
-        p->drawLine(rect.topRight(), rect.bottomRight());
-        p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        p->setPen(fg);
-        p->setFont(font());
-        const QRect text = rect.adjusted(4, 0, -4, 0);
-        p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                    fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
-        p->restore();
-    }
-};
 
 } // namespace
 
@@ -317,7 +293,7 @@ private:
 
 DbGrid::DbGrid(const QString& name, QWidget* parent) : QTableView(parent), m_model(new DbGridModel(this)) {
     setObjectName(name);
-    setHorizontalHeader(new TitleHeader(this));
+    setHorizontalHeader(new ui::TitleHeader(this));
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
