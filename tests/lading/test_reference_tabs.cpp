@@ -29,34 +29,12 @@ namespace {
 using Fields = LadingFolders::Fields;
 using Answer = ui::Dialogs::Answer;
 
-// A started main window and the user's hands on it.
-class Desk : public StartedWindow {
+// A started main window and the user's hands on it, with the reference tabs' grids.
+class Desk : public WindowAtHand {
 public:
-    explicit Desk(const LadingFolders& folders) : StartedWindow(folders) { dialogs.clear(); }
+    explicit Desk(const LadingFolders& folders) : WindowAtHand(folders) {}
 
-    template <typename T = QWidget> T* find(const QString& name) {
-        T* widget = form.findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
-    }
     void showPage(int page) { form.NBLading->setCurrentIndex(page); }
-    void click(const QString& button) {
-        auto* b = find<QAbstractButton>(button);
-        ASSERT_TRUE(b->isEnabled()) << button.toStdString();
-        // Near the left edge: a radio button reacts only on its mark and text.
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(b->width() / 2, 8), b->height() / 2));
-    }
-    // Replaces the text of an entry field by typing.
-    void type(const QString& field, const QString& text) {
-        auto* edit = find<QLineEdit>(field);
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
-    }
-    QString text(const QString& field) { return find<QLineEdit>(field)->text(); }
     bool pending(const QString& post) { return find<ui::ShapeButton>(post)->isPending(); }
     void clickRow(const QString& grid, int row) {
         auto* g = find<ui::DbGrid>(grid);
