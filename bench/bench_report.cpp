@@ -6,7 +6,7 @@
 // resolves and formats the data texts, draws, and completes the document information.
 #include "common/DataFolder.h"
 #include "common/Schema.h"
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 #include "platform/db/Db.h"
 #include "platform/report/Document.h"
 #include "platform/report/Renderers.h"
@@ -167,26 +167,26 @@ void viaReport(benchmark::State& state, const report::Form& form, db::Table& tab
     int pages = 0;
     for (auto _ : state) {
         const report::Document doc(form, report::RowSet::fromTable(table));
-        reports::pdfRenderer().write(doc, file);
+        forms::pdfRenderer().write(doc, file);
         pages = doc.pageCount();
     }
     state.counters["pages"] = pages;
 }
 
 void Bill_Report(benchmark::State& state) {
-    viaReport(state, reports::billOfLadingForm(), data().report,
+    viaReport(state, forms::billOfLadingForm(), data().report,
               data().dir.filePath(QStringLiteral("bill.pdf")));
 }
 void Bill_Bare(benchmark::State& state) {
-    const report::Document doc(reports::billOfLadingForm(), report::RowSet::fromTable(data().report));
+    const report::Document doc(forms::billOfLadingForm(), report::RowSet::fromTable(data().report));
     bare(state, flatten(doc, kDpi), data().dir.filePath(QStringLiteral("bill-bare.pdf")));
 }
 void Summary_Report(benchmark::State& state) {
-    viaReport(state, reports::summaryForm(), data().summary,
+    viaReport(state, forms::summaryForm(), data().summary,
               data().dir.filePath(QStringLiteral("summary.pdf")));
 }
 void Summary_Bare(benchmark::State& state) {
-    const report::Document doc(reports::summaryForm(), report::RowSet::fromTable(data().summary));
+    const report::Document doc(forms::summaryForm(), report::RowSet::fromTable(data().summary));
     bare(state, flatten(doc, kDpi), data().dir.filePath(QStringLiteral("summary-bare.pdf")));
 }
 
@@ -197,7 +197,7 @@ void Summary_Rows(benchmark::State& state) {
 void Summary_Layout(benchmark::State& state) {
     const report::RowSet rows = report::RowSet::fromTable(data().summary);
     for (auto _ : state) {
-        const report::Document doc(reports::summaryForm(), rows);
+        const report::Document doc(forms::summaryForm(), rows);
         qint64 n = 0;
         for (int p = 0; p < doc.pageCount(); ++p)
             n += doc.items(p).size();

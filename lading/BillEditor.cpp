@@ -4,7 +4,7 @@
 #include "lading/BillList.h"
 #include "lading/DefaultsTab.h"
 #include "lading/DetailLines.h"
-#include "lading/Lad001.h"
+#include "lading/MainWindow.h"
 #include "lading/LadingCursors.h"
 #include "lading/LadingWidgets.h"
 #include "lading/bills/BillListLogic.h"

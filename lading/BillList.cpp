@@ -1,7 +1,7 @@
 #include "lading/BillList.h"
 
 #include "lading/BillEditor.h"
-#include "lading/Lad001.h"
+#include "lading/MainWindow.h"
 #include "lading/LadingWidgets.h"
 #include "lading/ReportsTab.h"
 #include "platform/db/Db.h"

@@ -1,6 +1,6 @@
 #include "lading/CompanyTab.h"
 
-#include "lading/Lad001.h"
+#include "lading/MainWindow.h"
 #include "lading/LadingWidgets.h"
 #include "platform/ui/DataControls.h"
 

@@ -1,6 +1,6 @@
 #include "lading/DefaultsTab.h"
 
-#include "lading/Lad001.h"
+#include "lading/MainWindow.h"
 #include "lading/LadingWidgets.h"
 #include "lading/ReportsTab.h"
 #include "platform/db/Db.h"

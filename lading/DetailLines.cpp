@@ -1,7 +1,7 @@
 #include "lading/DetailLines.h"
 
 #include "lading/BillControls.h"
-#include "lading/Lad001.h"
+#include "lading/MainWindow.h"
 #include "lading/LadingWidgets.h"
 #include "lading/bills/BillEditorLogic.h"
 #include "lading/bills/DetailLinesLogic.h"

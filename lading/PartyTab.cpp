@@ -1,8 +1,8 @@
 #include "lading/PartyTab.h"
 
-#include "common/Wy00Rout.h"
+#include "common/Routines.h"
 #include "lading/BillEditor.h"
-#include "lading/Lad001.h"
+#include "lading/MainWindow.h"
 #include "lading/LadingWidgets.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "lading/RecordTab.h"
 
-#include "lading/Lad001.h"
+#include "lading/MainWindow.h"
 #include "lading/LadingWidgets.h"
 #include "lading/reference/RecordDirectory.h"
 #include "platform/db/Db.h"

@@ -1,10 +1,10 @@
 #include "lading/ReportsTab.h"
 
-#include "lading/Lad001.h"
+#include "lading/MainWindow.h"
 #include "lading/LadingWidgets.h"
 #include "lading/printing/QuickDates.h"
 #include "lading/printing/SummaryData.h"
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
 
@@ -69,9 +69,9 @@ void setCaption(QToolButton* button, const printing::QuickSetButton& label) {
 } // namespace
 
 ReportsTab::ReportsTab(TFormLading& form, QWidget* parent)
-    : QWidget(parent), RvProjectRptSummary({reports::summaryForm()}), m_form(form) {
+    : QWidget(parent), RvProjectRptSummary({forms::summaryForm()}), m_form(form) {
     setObjectName(QStringLiteral("Reports"));
-    reports::setUpReportSystem(m_ownSystem);
+    forms::setUpReportSystem(m_ownSystem);
     RvProjectRptSummary.setEngine(m_system);
 
     LblRptHdr = lading::makeHeading(this, QStringLiteral("LblRptHdr"), QStringLiteral("Reports"), kMaroon);

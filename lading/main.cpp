@@ -15,13 +15,13 @@
 // (2 for a command line they cannot read).
 #include "common/Schema.h"
 #include "help/HelpResources.h"
-#include "lading/Lad001.h"
-#include "lading/Lad006EMail.h"
-#include "lading/LadingStartup.h"
-#include "lading/NewDataFolder.h"
+#include "lading/MainWindow.h"
+#include "lading/EmailWindow.h"
+#include "lading/app/Startup.h"
+#include "lading/app/NewDataFolder.h"
 #include "lading/bills/DemoData.h"
 #include "lading/printing/ScriptedPrinting.h"
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 #include "platform/db/Db.h"
 #include "platform/os/Settings.h"
 #include "platform/report/ReportWindows.h"
@@ -161,7 +161,7 @@ void writePdf(db::Connection& conn, const QString& stagingFile, const report::Fo
     staging.open();
     report::Project project({form});
     project.setDataSet(&staging);
-    reports::writeSilentPdf(project, pdf);
+    forms::writeSilentPdf(project, pdf);
 }
 
 void listBills(db::Connection& conn) {
@@ -241,11 +241,11 @@ int scriptedCommand(int argc, char** argv) {
         printing::ScriptedResult result;
         if (bill) {
             result = printing::prepareBillRows(conn, dataDir, parser.value(option(kPrintBill)));
-            if (result.ok()) writePdf(conn, schema::kReportFile, reports::billOfLadingForm(), pdf);
+            if (result.ok()) writePdf(conn, schema::kReportFile, forms::billOfLadingForm(), pdf);
         } else if (summary) {
             result = printing::prepareSummaryRows(conn, dataDir, parser.value(option(kSummaryReport)),
                                                   positional.constFirst());
-            if (result.ok()) writePdf(conn, schema::kRptSummaryFile, reports::summaryForm(), pdf);
+            if (result.ok()) writePdf(conn, schema::kRptSummaryFile, forms::summaryForm(), pdf);
         } else {
             result = printing::openDataFolder(conn, dataDir);
             if (result.ok()) listBills(conn);

@@ -1,9 +1,9 @@
 // The library's entry points, the only names it exports.
 #include "maint/MaintExports.h"
-#include "maint/Wy00Mnt01Defaults.h"
-#include "maint/Wy00Mnt02Labels.h"
-#include "maint/Wy00Mnt03Backup.h"
-#include "maint/Wy00MntEntry.h"
+#include "maint/EmailSettingsWindow.h"
+#include "maint/LabelsWindow.h"
+#include "maint/BackupWindow.h"
+#include "maint/MaintEntry.h"
 
 extern "C" {
 

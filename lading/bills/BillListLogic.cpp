@@ -1,7 +1,7 @@
 #include "lading/bills/BillListLogic.h"
 
 #include "common/Schema.h"
-#include "lading/LadingMessages.h"
+#include "lading/app/Messages.h"
 #include "lading/bills/BillEditorLogic.h"
 #include "lading/bills/BillsInternal.h"
 #include "platform/ui/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "lading/printing/BillPrintData.h"
 
-#include "common/CommRout.h"
+#include "common/SettingsRows.h"
 #include "common/Schema.h"
 #include "lading/printing/Lookup.h"
 #include "platform/db/Db.h"

@@ -1,6 +1,6 @@
 #include "lading/printing/QuickDates.h"
 
-#include "common/Wy00Rout.h"
+#include "common/Routines.h"
 
 #include <QLocale>
 #include <QRegularExpression>

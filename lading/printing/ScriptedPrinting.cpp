@@ -3,7 +3,7 @@
 #include "common/Connect.h"
 #include "common/MaintContext.h"
 #include "common/Schema.h"
-#include "common/Wy00Rout.h"
+#include "common/Routines.h"
 #include "lading/printing/BillPrintData.h"
 #include "lading/printing/QuickDates.h"
 #include "lading/printing/SummaryData.h"

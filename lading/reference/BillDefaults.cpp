@@ -1,6 +1,6 @@
 #include "lading/reference/BillDefaults.h"
 
-#include "common/CommRout.h"
+#include "common/SettingsRows.h"
 #include "common/Schema.h"
 #include "lading/reference/Internal.h"
 #include "platform/ui/Dialogs.h"

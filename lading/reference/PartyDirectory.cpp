@@ -1,7 +1,7 @@
 #include "lading/reference/PartyDirectory.h"
 
 #include "common/Schema.h"
-#include "common/Wy00Rout.h"
+#include "common/Routines.h"
 #include "lading/reference/Internal.h"
 #include "platform/ui/Dialogs.h"
 

@@ -1,7 +1,7 @@
 #include "lading/reference/RecordDirectory.h"
 
 #include "common/Schema.h"
-#include "lading/LadingMessages.h"
+#include "lading/app/Messages.h"
 #include "lading/reference/Internal.h"
 #include "platform/ui/Dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "common/CommRout.h"
+#include "common/SettingsRows.h"
 
 #include "QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "common/Wy00Rout.h"
+#include "common/Routines.h"
 
 #include "QtPrinters.h"
 #include "RecordedUrls.h"

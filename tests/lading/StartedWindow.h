@@ -3,8 +3,8 @@
 
 #include "LadingFixture.h"
 #include "ScriptedDialogs.h"
-#include "common/CommRout.h"
-#include "lading/Lad001.h"
+#include "common/SettingsRows.h"
+#include "lading/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

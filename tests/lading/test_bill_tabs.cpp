@@ -6,7 +6,7 @@
 #include "lading/BillList.h"
 #include "lading/DetailLines.h"
 #include "lading/LadingWidgets.h"
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbGrid.h"
 
@@ -114,7 +114,7 @@ public:
     bool chooseOutput(report::ReportSystem& system, report::OutputOptions& options) override {
         titles << system.setupTitle;
         options.destination = report::Destination::File;
-        options.renderer = reports::fileRenderers().at(3);
+        options.renderer = forms::fileRenderers().at(3);
         options.fileName = m_file;
         return true;
     }

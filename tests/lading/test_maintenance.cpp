@@ -1,7 +1,7 @@
 // Calls into the maintenance library, and the shared message boxes of the main window.
 #include "ScriptedDialogs.h"
-#include "lading/LadingMessages.h"
-#include "lading/Maintenance.h"
+#include "lading/app/Messages.h"
+#include "lading/app/Maintenance.h"
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>

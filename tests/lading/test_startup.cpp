@@ -2,7 +2,7 @@
 // update password; every failure with its message, and nothing written to the data folder.
 #include "LadingFixture.h"
 #include "ScriptedDialogs.h"
-#include "lading/LadingStartup.h"
+#include "lading/app/Startup.h"
 
 #include <QDir>
 #include <QFile>

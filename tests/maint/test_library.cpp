@@ -5,7 +5,7 @@
 #include "common/Schema.h"
 #include "help/HelpResources.h"
 #include "maint/MaintExports.h"
-#include "maint/Wy00MntForm.h"
+#include "maint/MaintWindow.h"
 #include "platform/db/Db.h"
 
 #include "MaintTestSupport.h"

@@ -1,10 +1,10 @@
 // The windows of the library, linked in directly: what they share (tool bar, menu, message
 // line, first activation, help, closing) and the frame that runs them for an entry point.
 #include "common/Schema.h"
-#include "maint/Wy00Mnt01Defaults.h"
-#include "maint/Wy00Mnt02Labels.h"
-#include "maint/Wy00Mnt03Backup.h"
-#include "maint/Wy00MntEntry.h"
+#include "maint/EmailSettingsWindow.h"
+#include "maint/LabelsWindow.h"
+#include "maint/BackupWindow.h"
+#include "maint/MaintEntry.h"
 
 #include "MaintTestSupport.h"
 #include "ScriptedDialogs.h"

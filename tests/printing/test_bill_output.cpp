@@ -2,7 +2,7 @@
 // modes, including Report held by another program.
 #include "PrintingFixture.h"
 
-#include "common/CommRout.h"
+#include "common/SettingsRows.h"
 #include "lading/printing/BillPrintData.h"
 
 #include <QBuffer>

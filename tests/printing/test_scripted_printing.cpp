@@ -2,7 +2,7 @@
 // connection file, checked; unknown bills, bad dates and unusable folders give clear messages.
 #include "PrintingFixture.h"
 
-#include "common/CommRout.h"
+#include "common/SettingsRows.h"
 #include "lading/printing/ScriptedPrinting.h"
 #include "platform/os/IniFile.h"
 

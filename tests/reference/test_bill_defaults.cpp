@@ -2,7 +2,7 @@
 // taking a bill number; the shipper record.
 #include "ReferenceFixture.h"
 
-#include "common/CommRout.h"
+#include "common/SettingsRows.h"
 #include "lading/reference/BillDefaults.h"
 #include "lading/reference/ShipperRecord.h"
 

@@ -1,7 +1,7 @@
 // The bill of lading written to PDF: texts where the form puts them, read back from the file.
 #include "ReportFixture.h"
 
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 #include "platform/report/Renderers.h"
 
 #include <QFile>
@@ -31,8 +31,8 @@ protected:
         data = std::make_unique<ReportData>();
         data->fillBill(13);
         pdf = data->path(QStringLiteral("bill.pdf"));
-        const report::Document doc(reports::billOfLadingForm(), report::RowSet::fromTable(data->report));
-        reports::pdfRenderer().write(doc, pdf);
+        const report::Document doc(forms::billOfLadingForm(), report::RowSet::fromTable(data->report));
+        forms::pdfRenderer().write(doc, pdf);
         words = pdfWords(pdf);
         keepCopy(pdf);
     }
@@ -150,8 +150,8 @@ TEST(BillPdfPages, TwelveLinesOrFewerMakeOnePage) {
         ReportData data;
         data.fillBill(lines);
         const QString pdf = data.path(QStringLiteral("one.pdf"));
-        reports::pdfRenderer().write(
-            report::Document(reports::billOfLadingForm(), report::RowSet::fromTable(data.report)), pdf);
+        forms::pdfRenderer().write(
+            report::Document(forms::billOfLadingForm(), report::RowSet::fromTable(data.report)), pdf);
         const auto words = pdfWords(pdf);
         EXPECT_EQ(pdfInfo(pdf).value(QStringLiteral("Pages")), QStringLiteral("1")) << lines;
         EXPECT_TRUE(findPhrase(words, 1, QStringLiteral("Page 1 of 1"))) << lines;

@@ -1,6 +1,6 @@
 // Laying rows into pages: rows per page, band positions, group footers and totals; display
 // formats and data text templates.
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 #include "platform/report/Document.h"
 
 #include "QtPrinters.h"
@@ -65,7 +65,7 @@ TEST(Paginator, BillPrintsTwelveRowsToAPageWithHeaderAndFootOnEach) {
         int rows;
         int pages;
     } cases[] = {{1, 1}, {12, 1}, {13, 2}, {24, 2}, {36, 3}};
-    const Form& form = reports::billOfLadingForm();
+    const Form& form = forms::billOfLadingForm();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
         const RowSet rows = billRows(c.rows);
@@ -101,7 +101,7 @@ TEST(Paginator, BillPrintsTwelveRowsToAPageWithHeaderAndFootOnEach) {
 TEST(Paginator, SummaryCountsEachDateAndAllRows) {
     const QDate d1(2024, 3, 1), d2(2024, 3, 2), d3(2024, 3, 5);
     const RowSet rows = summaryRows({d1, d1, d2, d3, d3, d3});
-    const Form& form = reports::summaryForm();
+    const Form& form = forms::summaryForm();
     const QVector<PageLayout> pages = paginate(form, rows);
     ASSERT_EQ(pages.size(), 1);
     const PageLayout& page = pages.first();
@@ -131,7 +131,7 @@ TEST(Paginator, SummaryFillsPagesAndRepeatsColumnHeadingsButNotTheTitle) {
     // 40 bills of one day, then 20 of the next: footers and the total flow onto later pages.
     QVector<QDate> dates(40, QDate(2024, 3, 1));
     dates += QVector<QDate>(20, QDate(2024, 3, 2));
-    const Form& form = reports::summaryForm();
+    const Form& form = forms::summaryForm();
     const QVector<PageLayout> pages = paginate(form, summaryRows(dates));
     ASSERT_GE(pages.size(), 3);
     // Page 1: 7.536 - 0.9 - 0.2333 leaves room for 15 rows; later pages for 17.
@@ -152,7 +152,7 @@ TEST(Paginator, SummaryFillsPagesAndRepeatsColumnHeadingsButNotTheTitle) {
 }
 
 TEST(Paginator, NoRowsGiveOnePageWithAZeroTotal) {
-    const QVector<PageLayout> pages = paginate(reports::summaryForm(), summaryRows({}));
+    const QVector<PageLayout> pages = paginate(forms::summaryForm(), summaryRows({}));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(bandsOf(pages[0], BandKind::Detail).isEmpty());
     EXPECT_TRUE(bandsOf(pages[0], BandKind::GroupFooter).isEmpty());
@@ -200,7 +200,7 @@ TEST(DisplayFormat, NumbersDatesAndEmptyFields) {
 TEST(DocumentTexts, TemplatesResolvePageNumbersFieldsAndRunTime) {
     const QDateTime runAt(QDate(2024, 5, 6), QTime(14, 30));
     const QDate d(2024, 3, 1);
-    const Document doc(reports::summaryForm(), summaryRows(QVector<QDate>(40, d)), runAt);
+    const Document doc(forms::summaryForm(), summaryRows(QVector<QDate>(40, d)), runAt);
     ASSERT_EQ(doc.pageCount(), 3);
     EXPECT_EQ(doc.resolve(QStringLiteral("Page {#page} of {#pages}"), 0, 1, 0),
               QStringLiteral("Page 2 of 3"));
@@ -228,7 +228,7 @@ TEST(DocumentTexts, AFormNeedingAFieldItsTableLacksIsRefused) {
     RowSet rows(QStringList{QStringLiteral("LaNo")});
     rows.append({QStringLiteral("B1")});
     try {
-        const Document doc(reports::summaryForm(), rows);
+        const Document doc(forms::summaryForm(), rows);
         FAIL() << "no error";
     } catch (const ReportError& e) {
         EXPECT_TRUE(e.message().contains(QLatin1String("RptSummary"))) << e.message().toStdString();

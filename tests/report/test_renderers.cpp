@@ -1,7 +1,7 @@
 // The file renderers (plain text, HTML, RTF) and pages rendered as images.
 #include "ReportFixture.h"
 
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 #include "platform/report/Painter.h"
 #include "platform/report/Renderers.h"
 
@@ -19,7 +19,7 @@ protected:
     static void SetUpTestSuite() {
         data = std::make_unique<ReportData>();
         data->fillBill(13, sampleLogo());
-        doc = std::make_unique<Document>(reports::billOfLadingForm(), RowSet::fromTable(data->report));
+        doc = std::make_unique<Document>(forms::billOfLadingForm(), RowSet::fromTable(data->report));
     }
     static void TearDownTestSuite() {
         doc.reset();
@@ -106,7 +106,7 @@ TEST_F(Renderers, FilesAreWrittenAndUnwritableFilesReported) {
     EXPECT_TRUE(in.readAll().contains("Straight Bill of Lading-Short Form"));
 
     const QString bad = data->path(QStringLiteral("no/such/folder/bill.pdf"));
-    for (const Renderer* r : reports::fileRenderers()) {
+    for (const Renderer* r : forms::fileRenderers()) {
         try {
             r->write(*doc, bad);
             ADD_FAILURE() << r->name().toStdString() << " reported no error";
@@ -116,8 +116,8 @@ TEST_F(Renderers, FilesAreWrittenAndUnwritableFilesReported) {
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(bad)));
         }
     }
-    EXPECT_EQ(reports::fileRenderers().at(3)->filter(), QStringLiteral("Plain Text (TXT) (*.txt)"));
-    EXPECT_EQ(reports::fileRenderers().at(1)->filter(), QStringLiteral("Web Page (HTML) (*.html *.htm)"));
+    EXPECT_EQ(forms::fileRenderers().at(3)->filter(), QStringLiteral("Plain Text (TXT) (*.txt)"));
+    EXPECT_EQ(forms::fileRenderers().at(1)->filter(), QStringLiteral("Web Page (HTML) (*.html *.htm)"));
 }
 
 // Share of pixels whose colour differs by more than a little.
@@ -167,7 +167,7 @@ TEST(SummaryPage, LooksLikeItsReference) {
                       {QDate(2024, 3, 4), QStringLiteral("BL000008")},
                       {QDate(2024, 3, 5), QStringLiteral("BL000009")},
                       {QDate(2024, 3, 18), QStringLiteral("BL000010")}});
-    const Document summary(reports::summaryForm(), RowSet::fromTable(data.summary),
+    const Document summary(forms::summaryForm(), RowSet::fromTable(data.summary),
                            QDateTime(QDate(2024, 4, 2), QTime(9, 30)));
     const QImage page = renderPage(summary, 0, 100).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(page.size(), QSize(1100, 850)); // landscape

@@ -3,7 +3,7 @@
 #include "ReportFixture.h"
 #include "ScriptedDialogs.h"
 
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 #include "platform/report/ReportWindows.h"
 
 #include "QtPrinters.h"
@@ -51,13 +51,13 @@ class ReportSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         data.fillBill(13);
-        reports::setUpReportSystem(RvSystem1);
+        forms::setUpReportSystem(RvSystem1);
         RvProjectBOL.setEngine(&RvSystem1);
         RvProjectBOL.setDataSet(&data.report);
     }
     ReportData data;
     ReportSystem RvSystem1;
-    Project RvProjectBOL{{reports::billOfLadingForm()}};
+    Project RvProjectBOL{{forms::billOfLadingForm()}};
 };
 
 TEST_F(ReportSystemTest, SettingsOfTheMainWindowsSystem) {
@@ -102,7 +102,7 @@ TEST_F(ReportSystemTest, SilentPdfAsksNothingAndRestoresTheEngine) {
     ScriptedReportUi ui;
     const QString pdf = data.path(QStringLiteral("BOL.pdf"));
     QFile::remove(pdf);
-    reports::writeSilentPdf(RvProjectBOL, pdf);
+    forms::writeSilentPdf(RvProjectBOL, pdf);
     EXPECT_TRUE(ui.calls.isEmpty());
     EXPECT_EQ(RvProjectBOL.engine(), &RvSystem1);
     const auto info = pdfInfo(pdf);
@@ -110,10 +110,10 @@ TEST_F(ReportSystemTest, SilentPdfAsksNothingAndRestoresTheEngine) {
     EXPECT_EQ(info.value(QStringLiteral("Producer")), QStringLiteral("Brindlecot, Inc."));
 
     // Overwritten on the next run; a file that cannot be written is reported.
-    reports::writeSilentPdf(RvProjectBOL, pdf);
+    forms::writeSilentPdf(RvProjectBOL, pdf);
     EXPECT_EQ(pdfInfo(pdf).value(QStringLiteral("Pages")), QStringLiteral("2"));
     try {
-        reports::writeSilentPdf(RvProjectBOL, data.path(QStringLiteral("missing/BOL.pdf")));
+        forms::writeSilentPdf(RvProjectBOL, data.path(QStringLiteral("missing/BOL.pdf")));
         FAIL() << "no error";
     } catch (const ReportError& e) {
         EXPECT_TRUE(e.message().startsWith(QLatin1String("Could not write the file")))
@@ -199,7 +199,7 @@ TEST_F(ReportSystemTest, OutputOptionsDialogOffersDestinationsPrinterSettingsAnd
 
 TEST_F(ReportSystemTest, PreviewShowsPagesAtFullSizeAndSaves) {
     ScriptedDialogs dialogs;
-    const Document doc(reports::billOfLadingForm(), RowSet::fromTable(data.report));
+    const Document doc(forms::billOfLadingForm(), RowSet::fromTable(data.report));
     PreviewDialog preview(RvSystem1, doc);
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Report Preview"));
     EXPECT_TRUE(preview.isModal());

@@ -1,7 +1,7 @@
 // The summary report written to PDF: landscape page, title, headings, rows, date counts, total.
 #include "ReportFixture.h"
 
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 #include "platform/report/Renderers.h"
 
 namespace {
@@ -21,8 +21,8 @@ struct Placement {
 
 QString writeSummary(ReportData& data, const QString& name) {
     const QString pdf = data.path(name);
-    reports::pdfRenderer().write(
-        report::Document(reports::summaryForm(), report::RowSet::fromTable(data.summary)), pdf);
+    forms::pdfRenderer().write(
+        report::Document(forms::summaryForm(), report::RowSet::fromTable(data.summary)), pdf);
     keepCopy(pdf);
     return pdf;
 }

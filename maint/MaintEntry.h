@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/MaintContext.h"
-#include "maint/Wy00MntForm.h"
+#include "maint/MaintWindow.h"
 
 #include <functional>
 

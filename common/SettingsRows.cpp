@@ -1,6 +1,6 @@
-#include "common/CommRout.h"
+#include "common/SettingsRows.h"
 
-#include "common/Wy00Rout.h"
+#include "common/Routines.h"
 #include "platform/db/Db.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "common/Wy00Rout.h"
+#include "common/Routines.h"
 
 #include "platform/os/Shell.h"
 #include "platform/ui/Dialogs.h"

@@ -1,8 +1,8 @@
 // The bill of lading, "Straight Bill of Lading-Short Form": one US Letter page per 12 rows of
 // Report.ADT, each with the header, the column headings, 12 detail rows and the foot.
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 
-namespace reports {
+namespace forms {
 
 using namespace report;
 
@@ -266,4 +266,4 @@ const Form& billOfLadingForm() {
     return form;
 }
 
-} // namespace reports
+} // namespace forms

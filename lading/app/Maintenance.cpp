@@ -1,4 +1,4 @@
-#include "lading/Maintenance.h"
+#include "lading/app/Maintenance.h"
 
 #include "platform/os/DynamicLibrary.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "lading/LadingMessages.h"
+#include "lading/app/Messages.h"
 
 #include "platform/ui/Dialogs.h"
 

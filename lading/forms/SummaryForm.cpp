@@ -1,7 +1,7 @@
 // The summary report "RptSummary": the bills of a date range, landscape, counted by bill date.
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 
-namespace reports {
+namespace forms {
 
 using namespace report;
 
@@ -69,4 +69,4 @@ const Form& summaryForm() {
     return form;
 }
 
-} // namespace reports
+} // namespace forms

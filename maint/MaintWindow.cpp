@@ -1,4 +1,4 @@
-#include "maint/Wy00MntForm.h"
+#include "maint/MaintWindow.h"
 
 #include "common/Schema.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "maint/Wy00Mnt03Backup.h"
+#include "maint/BackupWindow.h"
 
 TFormBackup::TFormBackup(QWidget* parent)
     : TMaintForm(QStringLiteral("FormBackup"), tr("Waybrook Lite Backup / Restore"), 150, false, parent) {

@@ -1,8 +1,8 @@
 // The program's reports and its report system settings.
 //
 //   RvSystem1 (report::ReportSystem)      setUpReportSystem(RvSystem1)
-//   RvProjectBOL (report::Project)        report::Project RvProjectBOL({reports::billOfLadingForm()});
-//   RvProjectRptSummary                   report::Project RvProjectRptSummary({reports::summaryForm()});
+//   RvProjectBOL (report::Project)        report::Project RvProjectBOL({forms::billOfLadingForm()});
+//   RvProjectRptSummary                   report::Project RvProjectRptSummary({forms::summaryForm()});
 //
 // Each project is run over its staging table, opened by the caller (Report.ADT, RptSummary.ADT):
 //   RvProjectBOL.setEngine(&RvSystem1); RvProjectBOL.setDataSet(&report); RvProjectBOL.execute();
@@ -13,7 +13,7 @@
 
 #include <QString>
 
-namespace reports {
+namespace forms {
 
 // "ReportBOL": the bill of lading over the rows of Report.ADT, 12 rows to a page.
 const report::Form& billOfLadingForm();
@@ -38,4 +38,4 @@ void setUpReportSystem(report::ReportSystem& system);
 // engine is restored afterwards, also on failure. Raises report::ReportError.
 void writeSilentPdf(report::Project& project, const QString& fileName);
 
-} // namespace reports
+} // namespace forms

@@ -1,4 +1,4 @@
-#include "maint/Wy00Mnt01Defaults.h"
+#include "maint/EmailSettingsWindow.h"
 
 TFormDefaults::TFormDefaults(QWidget* parent)
     : TMaintForm(QStringLiteral("FormDefaults"), tr("E-mail Default Values"), 130, true, parent) {

@@ -1,6 +1,6 @@
-#include "lading/Lad002.h"
+#include "lading/AboutBox.h"
 
-#include "common/Wy00Rout.h"
+#include "common/Routines.h"
 #include "lading/LadingWidgets.h"
 #include "platform/db/Db.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/MaintContext.h"
 #include "lading/LadingCursors.h"
-#include "lading/LadingStartup.h"
+#include "lading/app/Startup.h"
 #include "lading/bills/BillEditorLogic.h"
 #include "platform/report/ReportSystem.h"
 

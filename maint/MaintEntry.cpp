@@ -1,4 +1,4 @@
-#include "maint/Wy00MntEntry.h"
+#include "maint/MaintEntry.h"
 
 #include "help/HelpResources.h"
 #include "platform/ui/QtDialogs.h"

@@ -1,4 +1,4 @@
-#include "lading/Lad001.h"
+#include "lading/MainWindow.h"
 
 #include "lading/BillEditor.h"
 #include "lading/BillList.h"
@@ -6,14 +6,14 @@
 #include "lading/DefaultsTab.h"
 #include "lading/DetailLines.h"
 #include "lading/EquipTab.h"
-#include "lading/Lad002.h"
-#include "lading/LadingMessages.h"
+#include "lading/AboutBox.h"
+#include "lading/app/Messages.h"
 #include "lading/LadingWidgets.h"
-#include "lading/Maintenance.h"
+#include "lading/app/Maintenance.h"
 #include "lading/PartyTab.h"
 #include "lading/RecordTab.h"
 #include "lading/ReportsTab.h"
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
 
@@ -48,7 +48,7 @@ void quitApplication() {
 } // namespace
 
 TFormLading::TFormLading(QWidget* parent)
-    : QMainWindow(parent), RvProjectBOL({reports::billOfLadingForm()}) {
+    : QMainWindow(parent), RvProjectBOL({forms::billOfLadingForm()}) {
     FormCreate();
 }
 
@@ -63,7 +63,7 @@ void TFormLading::FormCreate() {
     setFont(QFont(QStringLiteral("Courier New"), 9));
     resize(792, 586);
     m_programFolder = os::programDir();
-    reports::setUpReportSystem(RvSystem1);
+    forms::setUpReportSystem(RvSystem1);
     RvProjectBOL.setEngine(&RvSystem1);
     buildMenu();
     buildNotebook();

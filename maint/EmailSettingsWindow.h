@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/MaintContext.h"
-#include "maint/Wy00MntForm.h"
+#include "maint/MaintWindow.h"
 
 class TFormDefaults final : public TMaintForm {
     Q_OBJECT

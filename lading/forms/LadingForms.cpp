@@ -1,6 +1,6 @@
-#include "lading/report/LadingReports.h"
+#include "lading/forms/LadingForms.h"
 
-namespace reports {
+namespace forms {
 
 QString webAddress() {
     return QStringLiteral("https://www.waybrook.example/");
@@ -57,4 +57,4 @@ void writeSilentPdf(report::Project& project, const QString& fileName) {
     project.setEngine(previous);
 }
 
-} // namespace reports
+} // namespace forms

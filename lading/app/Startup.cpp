@@ -1,9 +1,9 @@
-#include "lading/LadingStartup.h"
+#include "lading/app/Startup.h"
 
 #include "common/Connect.h"
 #include "common/Schema.h"
-#include "common/Wy00Rout.h"
-#include "lading/LadingMessages.h"
+#include "common/Routines.h"
+#include "lading/app/Messages.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
 

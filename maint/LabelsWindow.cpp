@@ -1,4 +1,4 @@
-#include "maint/Wy00Mnt02Labels.h"
+#include "maint/LabelsWindow.h"
 
 #include "common/Schema.h"
 

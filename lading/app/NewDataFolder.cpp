@@ -1,4 +1,4 @@
-#include "lading/NewDataFolder.h"
+#include "lading/app/NewDataFolder.h"
 
 #include "common/Connect.h"
 #include "common/DataFolder.h"

@@ -1,4 +1,4 @@
-#include "lading/Lad006EMail.h"
+#include "lading/EmailWindow.h"
 
 TFormEmail::TFormEmail(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormEmail"));
