@@ -15,9 +15,16 @@ double lineWidthInches(int line) {
 
 namespace {
 
-QFont fontFor(const QString& face, const Element& e) {
+// Every page is laid out at the resolution of the PDF files, whatever the device: text measured
+// at a screen's few dots per inch wraps and runs differently, so the preview and the printer
+// would not show what the PDF shows. The painter scales the layout down to the device.
+constexpr double kLayoutDpi = 1200.0;
+
+// `scale`: the layout's dots per device dot, so that the device's own point-to-dot conversion
+// gives the font its size in layout dots.
+QFont fontFor(const QString& face, const Element& e, double scale) {
     QFont f(face);
-    f.setPointSizeF(e.size);
+    f.setPointSizeF(e.size * scale);
     f.setBold(e.style & Bold);
     f.setItalic(e.style & Italic);
     f.setUnderline(e.style & Underline);
@@ -39,7 +46,8 @@ Qt::Alignment alignmentOf(Justify j) {
 // Fonts and their metrics for one page, by size and style.
 class FontCache {
 public:
-    FontCache(QString face, QPaintDevice* device) : m_face(std::move(face)), m_device(device) {}
+    FontCache(QString face, QPaintDevice* device, double scale)
+        : m_face(std::move(face)), m_device(device), m_scale(scale) {}
     struct Entry {
         QFont font;
         QFontMetricsF metrics;
@@ -48,7 +56,7 @@ public:
         const qint64 key = qint64(std::lround(e.size * 100)) * 16 + e.style;
         auto it = m_entries.find(key);
         if (it == m_entries.end()) {
-            QFont f = fontFor(m_face, e);
+            QFont f = fontFor(m_face, e, m_scale);
             it = m_entries.insert(key, std::make_shared<Entry>(Entry{f, QFontMetricsF(f, m_device)}));
         }
         return **it;
@@ -57,6 +65,7 @@ public:
 private:
     QString m_face;
     QPaintDevice* m_device;
+    double m_scale;
     QHash<qint64, std::shared_ptr<Entry>> m_entries;
 };
 
@@ -64,11 +73,12 @@ private:
 
 void paintPage(QPainter& painter, const Document& doc, int index) {
     QPaintDevice* device = painter.device();
-    const double dx = device->logicalDpiX();
-    const double dy = device->logicalDpiY();
-    FontCache fonts(doc.face(), device);
+    const double dx = kLayoutDpi;
+    const double dy = kLayoutDpi;
+    FontCache fonts(doc.face(), device, kLayoutDpi / device->logicalDpiY());
 
     painter.save();
+    painter.scale(device->logicalDpiX() / kLayoutDpi, device->logicalDpiY() / kLayoutDpi);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     QPen pen(Qt::black);

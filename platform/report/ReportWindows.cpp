@@ -269,10 +269,15 @@ void PreviewDialog::showPage(int index) {
     const int count = m_doc.pageCount();
     m_page = std::clamp(index, 0, std::max(0, count - 1));
     // 100 %: an inch of the page is an inch of the screen.
+    // The page is drawn with the screen's own dots (high-density screens included) and laid out
+    // as on paper, so the preview shows what prints.
     const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    const double ratio = devicePixelRatioF();
     if (count > 0) {
-        Page->setPixmap(QPixmap::fromImage(renderPage(m_doc, m_page, dpi)));
+        QPixmap pixmap = QPixmap::fromImage(renderPage(m_doc, m_page, dpi * ratio));
+        pixmap.setDevicePixelRatio(ratio);
+        Page->setPixmap(pixmap);
         Page->adjustSize();
     }
     LblPage->setText(QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(count));

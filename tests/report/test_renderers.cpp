@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace report;
 
@@ -184,6 +185,68 @@ TEST_F(Renderers, LogoIsScaledToItsBoxWidthWithItsProportions) {
     EXPECT_EQ(at(1.2, 0.75), QColor(Qt::red));
     EXPECT_EQ(at(0.8, 0.57), QColor(Qt::blue));  // the bar in the middle of the picture
     EXPECT_EQ(at(0.8, 0.86), QColor(Qt::white)); // below the scaled picture
+}
+
+// The preview shows what prints: the bill page drawn for the screen and the same page of its PDF
+// file, rasterized by another program at the same resolution, carry their ink in the same places.
+TEST_F(Renderers, ScreenPageMatchesItsPdfPage) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
+    ReportSystem::writeFile(*doc, PdfRenderer(), pdf);
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                         QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
+    const QImage printed = QImage(dir.filePath(QStringLiteral("page-1.png"))).convertToFormat(QImage::Format_RGB32);
+    const QImage screen = renderPage(*doc, 0, 100).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(printed.size(), screen.size());
+    // Two rasterizers smooth the edges of glyphs differently: compare at a quarter of the
+    // resolution, where a text moved by a line or wrapped differently still shows.
+    const auto blurred = [](const QImage& page) {
+        return page.scaled(page.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    EXPECT_LT(differingShare(blurred(screen), blurred(printed)), 0.002);
+}
+
+// Where the ink of a page ends, in inches: the rightmost and the lowest dark dot.
+QPointF inkExtent(const QImage& page, double dpi) {
+    int right = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(line[x]) < 128) {
+                right = std::max(right, x);
+                bottom = y;
+            }
+    }
+    return {(right + 1) / dpi, (bottom + 1) / dpi};
+}
+
+// Small print wraps and runs on the screen exactly as on paper: the page is laid out alike at
+// every resolution (a screen's few dots per inch used to wrap the memo into one more line).
+TEST(PageLayout, IsTheSameAtEveryResolution) {
+    const QString words = QStringLiteral(
+        "RECEIVED, subject to the classifications and lawfully filed tariffs in effect on the date of the "
+        "issue of this Bill of Lading, the property described above in apparent good order, except as "
+        "noted (contents and condition of contents of packages unknown), marked, consigned, and destined "
+        "as indicated above which said carrier agrees to carry to its usual place of delivery. ");
+    Form form;
+    form.name = QStringLiteral("Layout");
+    form.pageSize = QPageSize::A6;
+    form.regions = {Region{0.2, 0.2, 3.7, 5.3,
+                           {Band{BandKind::Detail, 5,
+                                 {memo(words + words, 0, 0, 3.1, 4, 5),
+                                  data(QStringLiteral("Name"), 0, 4.2, 3.5, 6)},
+                                 {}}}}};
+    RowSet rows(QStringList{QStringLiteral("Name")});
+    rows.append({QStringLiteral("(The signature here acknowledges only the amounts prepaid.)")});
+    const Document doc(std::move(form), std::move(rows));
+
+    const QPointF paper = inkExtent(renderPage(doc, 0, 600), 600);
+    for (const double dpi : {72.0, 96.0, 120.0, 144.0}) {
+        const QPointF screen = inkExtent(renderPage(doc, 0, dpi), dpi);
+        EXPECT_NEAR(screen.x(), paper.x(), 0.03) << dpi << " dpi";
+        EXPECT_NEAR(screen.y(), paper.y(), 0.03) << dpi << " dpi";
+    }
 }
 
 } // namespace
