@@ -37,6 +37,7 @@ void setUpReportSystem(report::ReportSystem& system) {
     system.defaultDestination = report::Destination::Preview;
     system.showSetupDialog = true;
     system.renderers = fileRenderers();
+    system.choicesKey = QStringLiteral("ReportOutput");
 }
 
 void writeSilentPdf(report::Project& project, const QString& fileName) {

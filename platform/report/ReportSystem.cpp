@@ -1,10 +1,15 @@
 #include "platform/report/ReportSystem.h"
 
 #include "platform/db/Db.h"
+#include "platform/os/Settings.h"
 #include "platform/report/Painter.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace report {
 
@@ -33,12 +38,75 @@ QPrinter& ReportSystem::printer() {
     return *m_printer;
 }
 
+namespace {
+const QString kDestination = QStringLiteral("Destination");
+const QString kFormat = QStringLiteral("Format");
+const QString kFolder = QStringLiteral("Folder");
+
+QString destinationName(Destination d) {
+    switch (d) {
+    case Destination::Printer:
+        return QStringLiteral("Printer");
+    case Destination::File:
+        return QStringLiteral("File");
+    case Destination::Preview:
+        break;
+    }
+    return QStringLiteral("Preview");
+}
+} // namespace
+
+void ReportSystem::recallChoices(OutputOptions& options) const {
+    if (choicesKey.isEmpty()) return;
+    const std::optional<os::Settings> settings = os::Settings::openExisting(os::Settings::Scope::User);
+    if (!settings) return;
+    const QString destination = settings->readString(choicesKey + kDestination);
+    for (const Destination d : {Destination::Printer, Destination::Preview, Destination::File})
+        if (destination == destinationName(d)) options.destination = d;
+    const QString format = settings->readString(choicesKey + kFormat);
+    for (const Renderer* r : renderers)
+        if (r->name() == format) options.renderer = r;
+}
+
+void ReportSystem::rememberChoices(const OutputOptions& options) const {
+    if (choicesKey.isEmpty()) return;
+    std::optional<os::Settings> settings = os::Settings::openOrCreate(os::Settings::Scope::User);
+    if (!settings) return; // nothing to remember them in: the defaults come back next time
+    settings->writeString(choicesKey + kDestination, destinationName(options.destination));
+    if (options.renderer) settings->writeString(choicesKey + kFormat, options.renderer->name());
+}
+
+QString ReportSystem::fileFolder() const {
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir()) return m_lastFolder;
+    if (!choicesKey.isEmpty())
+        if (const auto settings = os::Settings::openExisting(os::Settings::Scope::User)) {
+            const QString folder = settings->readString(choicesKey + kFolder);
+            if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+        }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void ReportSystem::fileWritten(const QString& fileName) {
+    const QFileInfo file(fileName);
+    m_lastFolder = file.absolutePath();
+    if (!choicesKey.isEmpty())
+        if (auto settings = os::Settings::openOrCreate(os::Settings::Scope::User))
+            settings->writeString(choicesKey + kFolder, m_lastFolder);
+    ui::dialogs().information(
+        QStringLiteral("The report was saved as \"%1\".").arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+}
+
 bool ReportSystem::execute(const Document& doc) {
     OutputOptions options;
     options.destination = defaultDestination;
     options.renderer = renderObject;
     options.fileName = outputFileName;
-    if (showSetupDialog && !requireUi().chooseOutput(*this, options)) return false;
+    if (showSetupDialog) {
+        recallChoices(options);
+        if (!requireUi().chooseOutput(*this, options)) return false;
+        rememberChoices(options);
+    }
 
     switch (options.destination) {
     case Destination::Preview:
@@ -52,6 +120,7 @@ bool ReportSystem::execute(const Document& doc) {
         if (options.fileName.isEmpty())
             throw ReportError(QStringLiteral("No file name was given for the report."));
         writeFile(doc, *options.renderer, options.fileName);
+        if (showSetupDialog) fileWritten(options.fileName);
         break;
     }
     return true;

@@ -75,6 +75,16 @@ public:
     QString outputFileName;                 // silent file output: the file
     QSize previewSize;                      // preferred size of the preview before it is maximized
     QVector<const Renderer*> renderers;     // offered for file output (not owned)
+    // When set, the user's last destination, file format and file folder are kept in the user's
+    // settings under names starting with this key, and the next "Output Options" starts from them.
+    QString choicesKey;
+
+    // The folder that file dialogs start in: the folder of the last file written, else the
+    // user's documents folder.
+    QString fileFolder() const;
+    // A report was written to `fileName` on the user's request: its folder is remembered, and the
+    // user is told where the file went.
+    void fileWritten(const QString& fileName);
 
     // Runs a report: the setup dialog (when on), then the chosen destination. Returns false when
     // the user cancelled the setup dialog. Raises ReportError on failures.
@@ -89,7 +99,12 @@ public:
     QPrinter& printer();
 
 private:
+    // The last choices the user made, read from the settings (when a key is set).
+    void recallChoices(OutputOptions& options) const;
+    void rememberChoices(const OutputOptions& options) const;
+
     std::unique_ptr<QPrinter> m_printer;
+    QString m_lastFolder;
 };
 
 // A report project: one or more forms, one selected, run over one data set.

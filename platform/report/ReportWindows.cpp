@@ -184,8 +184,9 @@ void OutputOptionsDialog::BtnPrinterSetupClick() {
 void OutputOptionsDialog::BtnBrowseClick() {
     if (CBFormat->currentIndex() < 0) return;
     const Renderer* r = m_system.renderers.at(CBFormat->currentIndex());
-    const QString name =
-        ui::dialogs().saveFileName(QStringLiteral("Save Report As"), EFFileName->text(), r->filter());
+    const QString typed = EFFileName->text().trimmed();
+    const QString start = typed.isEmpty() ? m_system.fileFolder() : QDir::fromNativeSeparators(typed);
+    const QString name = ui::dialogs().saveFileName(QStringLiteral("Save Report As"), start, r->filter());
     if (!name.isEmpty()) EFFileName->setText(QDir::toNativeSeparators(withExtension(name, *r)));
 }
 
@@ -307,13 +308,14 @@ void PreviewDialog::BtnPrintClick() {
 
 void PreviewDialog::BtnSaveClick() {
     if (m_system.renderers.isEmpty()) return;
-    const QString name = ui::dialogs().saveFileName(QStringLiteral("Save Report As"), QString(),
+    const QString name = ui::dialogs().saveFileName(QStringLiteral("Save Report As"), m_system.fileFolder(),
                                                     allFilters(m_system.renderers));
     if (name.isEmpty()) return;
     const Renderer* renderer = rendererFor(m_system.renderers, name);
     const QString fileName = renderer ? name : withExtension(name, *m_system.renderers.first());
     try {
         ReportSystem::writeFile(m_doc, renderer ? *renderer : *m_system.renderers.first(), fileName);
+        m_system.fileWritten(fileName);
     } catch (const ReportError& e) {
         ui::dialogs().error(e.message());
     }

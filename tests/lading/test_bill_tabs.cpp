@@ -602,7 +602,11 @@ TEST(BillTabs, PrintBillSavesTheBillFirstAndRunsTheReportSystem) {
 
     desk.click(QStringLiteral("BtnRptStrSh"));
 
-    EXPECT_TRUE(desk.dialogs.calls.isEmpty());
+    // The only box tells where the file went.
+    EXPECT_EQ(desk.dialogs.calls.size(), 1);
+    EXPECT_EQ(desk.dialogs.informations(),
+              QStringList{QStringLiteral("The report was saved as \"%1\".")
+                              .arg(QDir::toNativeSeparators(out.filePath(QStringLiteral("bill.txt"))))});
     EXPECT_EQ(output.titles, QStringList{"Output Options"});
     EXPECT_FALSE(desk.pending());
     EXPECT_EQ(folders.billField(QStringLiteral("BL-9"), "LaCoRef"), QStringLiteral("PO-77"));

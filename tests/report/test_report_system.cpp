@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 
 #include "lading/forms/LadingForms.h"
+#include "platform/os/Settings.h"
 #include "platform/report/ReportWindows.h"
 
 #include "QtPrinters.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -50,11 +52,14 @@ public:
 class ReportSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The user's remembered choices go to a folder of the test's own.
+        os::Settings::setBasePath(os::Settings::Scope::User, data.path(QStringLiteral("user")));
         data.fillBill(13);
         forms::setUpReportSystem(RvSystem1);
         RvProjectBOL.setEngine(&RvSystem1);
         RvProjectBOL.setDataSet(&data.report);
     }
+    void TearDown() override { os::Settings::setBasePath(os::Settings::Scope::User, QString()); }
     ReportData data;
     ReportSystem RvSystem1;
     Project RvProjectBOL{{forms::billOfLadingForm()}};
@@ -96,6 +101,43 @@ TEST_F(ReportSystemTest, SetupDialogThenTheChosenDestination) {
     ui.choice.fileName = data.path(QStringLiteral("cancelled.txt"));
     EXPECT_FALSE(RvProjectBOL.execute());
     EXPECT_FALSE(QFile::exists(ui.choice.fileName));
+}
+
+// The next run offers what the user chose last (destination, file format), file dialogs start in
+// the folder of the last file (at first in the user's documents), and a written file is announced.
+TEST_F(ReportSystemTest, LastChoicesComeBackAndFilesGoWhereTheUserKeepsThem) {
+    ScriptedDialogs dialogs;
+    ScriptedReportUi ui;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(RvSystem1.fileFolder(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+
+    ASSERT_TRUE(QDir().mkpath(data.path(QStringLiteral("out"))));
+    ui.choice.destination = Destination::File;
+    ui.choice.renderer = RvSystem1.renderers.at(1);
+    ui.choice.fileName = data.path(QStringLiteral("out/bill.html"));
+    EXPECT_TRUE(RvProjectBOL.execute());
+    EXPECT_EQ(dialogs.informations(),
+              QStringList{QStringLiteral("The report was saved as \"%1\".")
+                              .arg(QDir::toNativeSeparators(data.path(QStringLiteral("out/bill.html"))))});
+    EXPECT_EQ(RvSystem1.fileFolder(), data.path(QStringLiteral("out")));
+
+    // The program started again: its report system offers the same choices.
+    ReportSystem next;
+    forms::setUpReportSystem(next);
+    RvProjectBOL.setEngine(&next);
+    ui.answer = false;
+    EXPECT_FALSE(RvProjectBOL.execute());
+    EXPECT_EQ(ui.offered.destination, Destination::File);
+    EXPECT_EQ(ui.offered.renderer, RvSystem1.renderers.at(1));
+    EXPECT_EQ(next.fileFolder(), data.path(QStringLiteral("out")));
+
+    // A preview choice is remembered as well.
+    ui.answer = true;
+    ui.choice = OutputOptions{};
+    EXPECT_TRUE(RvProjectBOL.execute());
+    ui.answer = false;
+    EXPECT_FALSE(RvProjectBOL.execute());
+    EXPECT_EQ(ui.offered.destination, Destination::Preview);
 }
 
 TEST_F(ReportSystemTest, SilentPdfAsksNothingAndRestoresTheEngine) {
@@ -216,7 +258,12 @@ TEST_F(ReportSystemTest, PreviewShowsPagesAtFullSizeAndSaves) {
 
     // Save: the format follows the file's extension.
     dialogs.files = {data.path(QStringLiteral("saved.rtf"))};
+    const QString documents = RvSystem1.fileFolder(); // nothing saved yet
     preview.BtnSave->click();
+    EXPECT_EQ(dialogs.calls.first().dir, documents);
+    EXPECT_EQ(dialogs.informations(),
+              QStringList{QStringLiteral("The report was saved as \"%1\".")
+                              .arg(QDir::toNativeSeparators(data.path(QStringLiteral("saved.rtf"))))});
     EXPECT_EQ(dialogs.calls.first().filter,
               QStringLiteral("Adobe Acrobat (PDF) (*.pdf);;Web Page (HTML) (*.html *.htm);;"
                              "Rich Text Format (RTF) (*.rtf);;Plain Text (TXT) (*.txt)"));
