@@ -329,7 +329,7 @@ void BillEditor::buildBill2(LadingCursors& data) {
     rows->setSpacing(4);
     auto* value =
         lading::makeLabel(body, QStringLiteral("The agreed or declared value of the property is hereby "
-                                               "spcifically stated by the shipper to be not exceeding"));
+                                               "specifically stated by the shipper to be not exceeding"));
     value->setObjectName(QStringLiteral("LblLaDecVal"));
     rows->addWidget(value);
     auto* declared = new QHBoxLayout;

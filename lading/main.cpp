@@ -107,6 +107,34 @@ bool displayAvailable(int argc, char** argv, QString* reason) {
 #endif
 }
 
+// What the window's command line holds that neither the program nor Qt's window system reads,
+// told in words ("Unknown option: --x"); empty when everything is known.
+QString unknownArgument(int argc, char** argv) {
+    // Qt's own window options, as QApplication reads them (with one or two dashes).
+    static const char* const withValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                            "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                            "display", "geometry", "style", "stylesheet", "name", "title"};
+    static const char* const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith(QLatin1Char('-')))
+            return QStringLiteral("Unknown argument: ") + arg;
+        QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+        const bool inlineValue = name.contains(QLatin1Char('='));
+        name = name.section(QLatin1Char('='), 0, 0);
+        bool known = false;
+        for (const char* option : withValue)
+            if (name == QLatin1String(option)) {
+                known = true;
+                if (!inlineValue) ++i; // its value follows
+            }
+        for (const char* flag : flags)
+            known = known || name == QLatin1String(flag);
+        if (!known) return QStringLiteral("Unknown option: ") + arg;
+    }
+    return {};
+}
+
 int newDataFolder(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
@@ -278,6 +306,11 @@ int main(int argc, char** argv) {
     for (const char* name : {kDataFolder, kPrintBill, kSummaryReport, kListBills, kPdf})
         if (hasArgument(argc, argv, name)) return scriptedCommand(argc, argv);
 
+    const QString unknown = unknownArgument(argc, argv);
+    if (!unknown.isEmpty()) {
+        say(stderr, unknown + QLatin1Char('\n') + QString::fromLatin1(kUsage));
+        return 2;
+    }
     QString reason;
     if (!displayAvailable(argc, argv, &reason)) {
         say(stderr, reason);
@@ -288,11 +321,6 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QString::fromLatin1(os::Settings::kOrganization));
     QApplication::setApplicationName(QStringLiteral("Lading"));
     QApplication::setApplicationDisplayName(QStringLiteral("Waybrook Lite"));
-    if (app.arguments().size() > 1) {
-        say(stderr, QStringLiteral("Unknown argument: ") + app.arguments().at(1) + QLatin1Char('\n') +
-                        QString::fromLatin1(kUsage));
-        return 2;
-    }
     wb::initHelpResources();
     ui::ScopedQtDialogs dialogs;
     report::installReportWindows();

@@ -142,7 +142,7 @@ std::optional<QString> BillDefaults::takeBillNumber() {
         if (m_lading2.locate(QStringLiteral("LaNo"), number)) {
             ui::dialogs().error(
                 QStringLiteral("Bill \"") + number +
-                QStringLiteral("\" already exists. Please fix Current Value field on Defaults page."));
+                QStringLiteral("\" already exists. Please fix Current Number field on Defaults page."));
             return std::nullopt;
         }
         m_defaults.edit();

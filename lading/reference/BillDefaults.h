@@ -72,7 +72,7 @@ public:
 
     // Taking a bill number for a new or copied bill (the bill editor calls it before it writes
     // anything): Defaults Post, then the number is the sample. When a bill has that number:
-    // "Bill "<number>" already exists. Please fix Current Value field on Defaults page." and no
+    // "Bill "<number>" already exists. Please fix Current Number field on Defaults page." and no
     // number (the current number stays). Otherwise the current number goes up by one (saved) and
     // the taken number is returned; refresh the sample afterwards.
     std::optional<QString> takeBillNumber();

@@ -35,7 +35,7 @@ QString RecordDirectory::tableName() const {
 }
 
 bool RecordDirectory::isEmpty() {
-    return guarded(true, [&] { return m_main.recordCount() == 0; });
+    return guarded(true, [&] { return !m_main.isOpen() || m_main.recordCount() == 0; });
 }
 
 bool RecordDirectory::hasUnsavedChanges() const {
@@ -47,7 +47,8 @@ QString RecordDirectory::savedNo() {
 }
 
 QString RecordDirectory::storedNumber() {
-    if (m_main.state() == db::Table::State::Insert || m_main.recordCount() == 0) return {};
+    // A closed table (the program ends, the tables are handed to the library) has no record.
+    if (!m_main.isOpen() || m_main.state() == db::Table::State::Insert || m_main.recordCount() == 0) return {};
     if (!isEditing(m_main)) return m_main.asString(m_cfg.numberField);
     // While the record is edited the main cursor reads the edit buffer: read the stored row.
     if (!m_shadow.gotoBookmark(m_main.bookmark()))

@@ -102,7 +102,7 @@ TEST_F(BillEditorTest, ATakenNumberShowsTheMessageAndChangesNothing) {
     EXPECT_FALSE(editor.newBill());
     EXPECT_EQ(dialogs.errors(),
               QStringList{QStringLiteral(
-                  "Bill \"000001\" already exists. Please fix Current Value field on Defaults page.")});
+                  "Bill \"000001\" already exists. Please fix Current Number field on Defaults page.")});
     EXPECT_EQ(column(schema::kLadingFile, "LANO", "LaNo"), (QStringList{QStringLiteral("000001"), open}));
     EXPECT_EQ(column(schema::kDefaultsFile, nullptr, "DefNo"), QStringList{QStringLiteral("1")});
     // The bill that was open stays open.

@@ -265,7 +265,7 @@ TEST_F(BillListTest, TakenNumberOnCopyWritesNothing) {
     EXPECT_FALSE(list.copy());
     EXPECT_EQ(dialogs.errors(),
               QStringList{QStringLiteral(
-                  "Bill \"000002\" already exists. Please fix Current Value field on Defaults page.")});
+                  "Bill \"000002\" already exists. Please fix Current Number field on Defaults page.")});
     EXPECT_EQ(column(schema::kLadingFile, "LANO", "LaNo"), numbers);
     EXPECT_EQ(column(schema::kDetailFile, "DELANO;DESUBNO", "DeLaNo"), numbers);
     EXPECT_TRUE(list.isShown());

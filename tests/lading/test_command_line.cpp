@@ -188,6 +188,10 @@ TEST_F(CommandLine, FailuresAreToldAndEndWithANonZeroCode) {
          {data, dataDir, summary, QStringLiteral("01/01/2024"), toPdf, pdf},
          2,
          QStringLiteral("two dates")},
+        // Without a display, an option the program does not know is named, not the display.
+        {"unknown option", {QStringLiteral("--print-bil"), QStringLiteral("B-0001")}, 2,
+         QStringLiteral("Unknown option: --print-bil")},
+        {"unknown argument", {QStringLiteral("B-0001")}, 2, QStringLiteral("Unknown argument: B-0001")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

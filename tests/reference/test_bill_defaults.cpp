@@ -101,7 +101,7 @@ TEST_F(DefaultsTest, ATakenBillNumberIsRefusedAndTheCurrentNumberStays) {
     EXPECT_EQ(defaults.takeBillNumber(), std::nullopt);
     EXPECT_EQ(dialogs.errors(),
               QStringList{QStringLiteral(
-                  "Bill \"BL-000041\" already exists. Please fix Current Value field on Defaults page.")});
+                  "Bill \"BL-000041\" already exists. Please fix Current Number field on Defaults page.")});
     EXPECT_EQ(storedDefNo(), 41.0); // the edit was saved, the number not advanced
     EXPECT_EQ(defaults.sample(), QStringLiteral("BL-000041"));
 }
