@@ -84,9 +84,9 @@ OutputOptionsDialog::OutputOptionsDialog(ReportSystem& system, const OutputOptio
 
     auto* destination = new QGroupBox(QStringLiteral("Report Destination"), this);
     auto* destLayout = new QVBoxLayout(destination);
-    RBPrinter = named(new QRadioButton(QStringLiteral("Printer"), destination), "RBPrinter");
-    RBPreview = named(new QRadioButton(QStringLiteral("Preview"), destination), "RBPreview");
-    RBFile = named(new QRadioButton(QStringLiteral("File"), destination), "RBFile");
+    RBPrinter = named(new QRadioButton(QStringLiteral("P&rinter"), destination), "RBPrinter");
+    RBPreview = named(new QRadioButton(QStringLiteral("Pre&view"), destination), "RBPreview");
+    RBFile = named(new QRadioButton(QStringLiteral("&File"), destination), "RBFile");
     destLayout->addWidget(RBPrinter);
     destLayout->addWidget(RBPreview);
     destLayout->addWidget(RBFile);
@@ -118,7 +118,9 @@ OutputOptionsDialog::OutputOptionsDialog(ReportSystem& system, const OutputOptio
     fileRow->addWidget(EFFileName, 1);
     fileRow->addWidget(BtnBrowse);
     fileLayout->addRow(QStringLiteral("Format:"), CBFormat);
-    fileLayout->addRow(QStringLiteral("File name:"), fileRow);
+    auto* fileNameLabel = new QLabel(QStringLiteral("File &name:"), fileBox);
+    fileNameLabel->setBuddy(EFFileName);
+    fileLayout->addRow(fileNameLabel, fileRow);
 
     BtnOK = named(new QPushButton(QStringLiteral("OK"), this), "BtnOK");
     BtnCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "BtnCancel");
