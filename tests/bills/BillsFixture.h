@@ -1,34 +1,29 @@
-// A fresh data folder with the bill tabs' cursors and logic on it, as the main window wires them.
+// A fresh data folder with the bill logic on it, on cursors of its own bound as the main window
+// binds its cursors; the names of the main window's cursors refer to them.
 #pragma once
 
-#include "tests/reference/ReferenceFixture.h"
+#include "DataFolderFixture.h"
+#include "QtPrinters.h"
+#include "ScriptedDialogs.h"
 
-#include "lading/bills/BillEditorLogic.h"
-#include "lading/bills/BillListLogic.h"
+#include "common/Schema.h"
+#include "lading/bills/BillSession.h"
 #include "lading/bills/DetailLinesLogic.h"
-#include "lading/reference/BillDefaults.h"
 
 #include <QDate>
 
-class BillsTest : public DataFolderTest {
+class BillsTest : public FreshDataFolderTest {
 protected:
-    db::Table Detail{&conn}, Defaults{&conn}, PathTab{&conn}, LadLU{&conn};
-    reference::BillDefaults numbering{Defaults, PathTab, Lading2};
-    bills::BillEditorLogic editor{{Lading, Lading2, Detail, Defaults, LadLU}, numbering};
+    ScriptedDialogs dialogs;
+    bills::BillSession session{conn};
+    db::Table &Lading = session.lading, &Detail = session.detail, &Defaults = session.defaults,
+              &LadLU = session.ladLU;
+    reference::BillDefaults& numbering = session.numbering;
+    bills::BillEditorLogic& editor = session.editor;
     bills::DetailLinesLogic& lines = editor.lines();
-    bills::BillListLogic list{editor};
+    bills::BillListLogic& list = session.list;
 
-    BillsTest() {
-        Detail.setTableName(schema::kDetailFile);
-        Detail.setIndexFieldNames(QStringLiteral("DELANO;DESUBNO"));
-        LadLU.setTableName(schema::kLadLUFile);
-        LadLU.setIndexFieldNames(QStringLiteral("LANO"));
-        LadLU.setExclusive(true);
-        openCursor(Defaults, schema::kDefaultsFile);
-        openCursor(PathTab, schema::kPathFile);
-        numbering.loadSettings();
-        EXPECT_TRUE(editor.startUp());
-    }
+    BillsTest() { EXPECT_TRUE(session.start()); }
 
     // A new bill through the editor; its number.
     QString newBill() {

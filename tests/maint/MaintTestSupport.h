@@ -1,28 +1,12 @@
-// Shared by the tests of the library: a connection on a fresh data folder, as the program
-// holds one, and a context record as the program fills it.
+// Shared by the tests of the library: a connection on a fresh data folder (FreshDataFolderTest),
+// as the program holds one, and a context record as the program fills it.
 #pragma once
 
-#include "common/DataFolder.h"
-#include "common/MaintContext.h"
-#include "platform/db/Db.h"
+#include "DataFolderFixture.h"
 
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "common/MaintContext.h"
 
 #include <cstring>
-
-class FreshDataFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        createDataFolder(tmp.path());
-        conn.setConnectPath(tmp.path());
-        conn.connect();
-    }
-
-    QTemporaryDir tmp;
-    db::Connection conn;
-};
 
 // A filled record in which every byte counts: the bytes behind the texts hold a pattern too,
 // so that only a copy of the whole record gives it back unchanged.

@@ -51,7 +51,7 @@ class MaintLibraryTest : public FreshDataFolderTest {
 protected:
     void SetUp() override {
         FreshDataFolderTest::SetUp();
-        ctx = filledContext(tmp.path(), binDir(), QStringLiteral("BL-000041"));
+        ctx = filledContext(dataDir, binDir(), QStringLiteral("BL-000041"));
         std::memcpy(&passed, &ctx, sizeof ctx);
 
         lib.setFileName(QDir(binDir()).filePath(QString::fromLatin1(maint::kLibraryName)));
@@ -108,7 +108,7 @@ protected:
     void expectRecordUnchanged() {
         EXPECT_EQ(std::memcmp(&ctx, &passed, sizeof ctx), 0);
         EXPECT_EQ(ctx.Connected, 1);
-        EXPECT_EQ(ctx.DataDir.get(), tmp.path());
+        EXPECT_EQ(ctx.DataDir.get(), dataDir);
         EXPECT_EQ(ctx.ProgramDir.get(), binDir());
         EXPECT_EQ(ctx.DbVersionText.get(), QStringLiteral("2.30"));
         EXPECT_EQ(ctx.BillNo.get(), QStringLiteral("BL-000041"));

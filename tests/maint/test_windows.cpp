@@ -214,7 +214,7 @@ TEST_F(MaintWindowTest, ClosesByExitButtonMenuAndShortcutOnly) {
 // The frame of an entry point: the record comes back as passed whatever happens, the window
 // uses the scripted boxes of the test, and nothing escapes.
 TEST_F(MaintWindowTest, EntryFrameGivesTheRecordBackAndKeepsTheInstalledDialogs) {
-    TMaintContext ctx = filledContext(tmp.path(), QStringLiteral("/opt/waybrook"), QStringLiteral("A-1"));
+    TMaintContext ctx = filledContext(dataDir, QStringLiteral("/opt/waybrook"), QStringLiteral("A-1"));
     TMaintContext passed;
     std::memcpy(&passed, &ctx, sizeof ctx);
     db::Connection* connVar = &conn;

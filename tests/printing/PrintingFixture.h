@@ -2,10 +2,10 @@
 // tables back, for the printing tests.
 #pragma once
 
+#include "DataFolderFixture.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 
-#include "common/DataFolder.h"
 #include "common/Schema.h"
 #include "platform/db/Db.h"
 
@@ -15,74 +15,34 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QTemporaryDir>
 #include <QVariant>
 
-#include <gtest/gtest.h>
-
 #include <utility>
-
-using Field = std::pair<const char*, QVariant>;
-using Fields = QList<Field>;
 
 // One staging row: field name -> stored value (null where empty).
 using Row = QHash<QString, QVariant>;
 
-class PrintingTest : public ::testing::Test {
+// Bills are written with shipper 1, the shipper of a new data folder.
+class PrintingTest : public FreshDataFolderTest {
 protected:
-    QTemporaryDir dir;
-    db::Connection conn;
     ScriptedDialogs dialogs;
 
-    PrintingTest() {
-        createDataFolder(dir.path());
-        conn.setConnectPath(dir.path());
-        conn.connect();
-    }
+    PrintingTest() { newBillFields = {{"LaShNo", 1}}; }
 
-    void addRow(const QString& file, const Fields& fields) {
-        db::Table t(&conn);
-        t.setTableName(file);
-        t.open();
-        t.append();
-        for (const Field& f : fields)
-            t.setValue(QString::fromLatin1(f.first), f.second);
-        t.post();
-    }
-    void addBill(const QString& laNo, const Fields& fields = {}) {
-        addRow(schema::kLadingFile, Fields{{"LaNo", laNo}, {"LaShNo", 1}} + fields);
-    }
-    void addLine(const QString& laNo, int subNo, const Fields& fields = {}) {
-        addRow(schema::kDetailFile, Fields{{"DeLaNo", laNo}, {"DeSubNo", subNo}} + fields);
-    }
     // A party of Origins.ADT, Carriers.adt or Cons.adt; prefix "Or", "Ca" or "Co".
     void addParty(const QString& file, const char* prefix, const QString& no,
                   const QList<std::pair<const char*, QString>>& fields) {
-        db::Table t(&conn);
-        t.setTableName(file);
-        t.open();
+        Cursor t(conn, file);
         t.append();
         t.setString(QString::fromLatin1(prefix) + QStringLiteral("No"), no);
         for (const auto& f : fields)
             t.setString(QString::fromLatin1(prefix) + QString::fromLatin1(f.first), f.second);
         t.post();
     }
-    void setShipper(const Fields& fields) {
-        db::Table t(&conn);
-        t.setTableName(schema::kShipperFile);
-        t.open();
-        t.first();
-        t.edit();
-        for (const Field& f : fields)
-            t.setValue(QString::fromLatin1(f.first), f.second);
-        t.post();
-    }
 
     // Every row of a staging table in stored order, read through a cursor of its own.
     QList<Row> rowsOf(const QString& file) {
-        db::Table t(&conn);
-        t.setTableName(file);
-        t.open();
+        Cursor t(conn, file);
         QList<Row> rows;
         for (t.first(); !t.eof(); t.next()) {
             Row row;

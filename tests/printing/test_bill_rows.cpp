@@ -314,7 +314,7 @@ TEST_F(BillRowsTest, RemitToBlockFollowsThirdPartyThenCodThenTheOverrides) {
                        {"ShRemState", shipperRemit[4]},
                        {"ShRemPostal", shipperRemit[5]},
                        {"ShRemCountry", shipperRemit[6]}};
-        setShipper(shipper);
+        setFirstRow(schema::kShipperFile, shipper);
         const QString laNo = QStringLiteral("R%1").arg(++n);
         addBill(laNo, Fields{{"LaCoNo", QStringLiteral("ACME")}} + c.bill);
         const Row row = rowsFor(laNo).at(0);

@@ -2,7 +2,8 @@
 // fills them, and readers for what poppler's tools say about a PDF file.
 #pragma once
 
-#include "common/DataFolder.h"
+#include "DataFolderFixture.h"
+
 #include "common/Schema.h"
 #include "platform/db/Db.h"
 #include "platform/report/Document.h"
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -159,17 +159,12 @@ inline QHash<QString, QString> pdfInfo(const QString& pdf) {
 }
 
 // A data folder with open staging tables.
-class ReportData {
+class ReportData : public DataFolderFixture {
 public:
-    QTemporaryDir dir;
-    db::Connection conn;
     db::Table report{&conn};
     db::Table summary{&conn};
 
     ReportData() {
-        createDataFolder(dir.path());
-        conn.setConnectPath(dir.path());
-        conn.connect();
         report.setTableName(schema::kReportFile);
         report.setExclusive(true);
         report.open();
@@ -177,8 +172,6 @@ public:
         summary.setExclusive(true);
         summary.open();
     }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
 
     // Rows of one bill with `lines` detail lines, 12 to a page, as the print handler writes
     // them: the same header on every row, line k described "Line k", the totals text on the
