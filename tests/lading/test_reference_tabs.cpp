@@ -625,7 +625,7 @@ TEST(ReferenceTabs, SampleShowsTheNextBillNumber) {
     EXPECT_EQ(desk.form.TabDefaults->TakeBillNumber(), std::nullopt);
     EXPECT_EQ(desk.dialogs.errors(),
               QStringList{QStringLiteral("Bill \"BL0008-X\" already exists. Please fix Current "
-                                         "Value field on Defaults page.")});
+                                         "Number field on Defaults page.")});
     EXPECT_EQ(desk.text(QStringLiteral("EFDefNo")), QStringLiteral("8"));
 }
 
