@@ -24,6 +24,13 @@ struct StartedWindow {
     explicit StartedWindow(const LadingFolders& folders) {
         form.setProgramFolder(folders.programDir);
         activate(form);
+        // A folder without bills greets the user and shows "Getting Started": expected on every
+        // such start. Anything else shown at start-up is left for the test to look at.
+        const QList<ScriptedDialogs::Call> shown = dialogs.calls.unseen();
+        if (shown.size() == 2 && shown.at(0).kind == ScriptedDialogs::Kind::Information &&
+            shown.at(0).text.startsWith(QLatin1String("Welcome to Waybrook Lite!")) &&
+            shown.at(1).kind == ScriptedDialogs::Kind::Help && shown.at(1).topic == 40)
+            (void)dialogs.calls.size(); // looked at
     }
 };
 

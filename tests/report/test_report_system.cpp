@@ -79,6 +79,7 @@ TEST_F(ReportSystemTest, SettingsOfTheMainWindowsSystem) {
 }
 
 TEST_F(ReportSystemTest, SetupDialogThenTheChosenDestination) {
+    ScriptedDialogs dialogs;
     ScriptedReportUi ui;
     ui.choice.destination = Destination::Preview;
     EXPECT_TRUE(RvProjectBOL.execute());
@@ -91,6 +92,8 @@ TEST_F(ReportSystemTest, SetupDialogThenTheChosenDestination) {
     ui.choice.fileName = data.path(QStringLiteral("bill.txt"));
     EXPECT_TRUE(RvProjectBOL.execute());
     EXPECT_EQ(ui.calls, QStringList{"setup Output Options"});
+    EXPECT_EQ(dialogs.informations(), QStringList{QStringLiteral("The report was saved as \"%1\".")
+                                                      .arg(QDir::toNativeSeparators(ui.choice.fileName))});
     QFile txt(ui.choice.fileName);
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
     EXPECT_TRUE(txt.readAll().contains("Page 2 of 2"));
