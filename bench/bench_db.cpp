@@ -66,7 +66,7 @@ Fixture& fixture() {
 
 QString selectList(const QStringList& fields) {
     QStringList q;
-    for (const QString& f : fields) q << QLatin1Char('"') + f + QLatin1Char('"');
+    for (const QString& f : fields) q << db::quoteIdentifier(f);
     return q.join(QLatin1Char(','));
 }
 

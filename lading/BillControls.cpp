@@ -37,19 +37,19 @@ QString firstMatch(db::Table& cursor, const QString& resultField, const QString&
                    bool prefix) {
     if (!cursor.isOpen() || !cursor.connection()) return {};
     db::Query q(cursor.connection());
-    const QString quoted = QLatin1Char('"') + field + QLatin1Char('"');
+    const QString quoted = db::quoteIdentifier(field);
     if (prefix) {
         QString pattern = value;
         pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
             .replace(QLatin1Char('%'), QStringLiteral("\\%"))
             .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        q.add(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE %3 LIKE :Value ESCAPE '\\'")
-                  .arg(resultField, tableOf(cursor), quoted));
+        q.add(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIKE :Value ESCAPE '\\'")
+                  .arg(db::quoteIdentifier(resultField), db::quoteIdentifier(tableOf(cursor)), quoted));
         q.add(QStringLiteral("ORDER BY %1, rowid LIMIT 1").arg(quoted));
         q.bind(QStringLiteral(":Value"), pattern + QLatin1Char('%'));
     } else {
-        q.add(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE %3 = :Value ORDER BY rowid LIMIT 1")
-                  .arg(resultField, tableOf(cursor), quoted));
+        q.add(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :Value ORDER BY rowid LIMIT 1")
+                  .arg(db::quoteIdentifier(resultField), db::quoteIdentifier(tableOf(cursor)), quoted));
         q.bind(QStringLiteral(":Value"), value);
     }
     try {

@@ -20,7 +20,7 @@ template <typename Result, typename Work> Result guarded(Result failed, Work&& w
 
 // A table or field name as an SQL identifier.
 inline QString ident(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    return db::quoteIdentifier(name);
 }
 
 inline bool isEditing(const db::Table& t) {

@@ -39,7 +39,8 @@ private:
     QPointer<HelpViewer> m_viewer;
 };
 
-// Whether a service other than the silent default is installed in this module.
+// Whether a service other than the silent default is installed (one for the program and the
+// maintenance library, which share the core).
 bool dialogsInstalled();
 
 // Installs a QtDialogs for its lifetime when no service is installed, and removes it again

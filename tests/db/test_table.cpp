@@ -414,6 +414,65 @@ TEST_F(DbTest, QueriesBindParametersAndCopyResults) {
     EXPECT_EQ(t.recordCount(), 1);
 }
 
+// A query reads a field's text as a cursor does, whatever the field's type.
+TEST_F(DbTest, QueryAndCursorGiveTheSameTextOfEveryFieldType) {
+    Table t(&conn);
+    t.setTableName(QStringLiteral("Parts.adt"));
+    t.open();
+    t.append();
+    t.setString(QStringLiteral("PaNo"), QStringLiteral("7"));
+    t.setInteger(QStringLiteral("PaQty"), -12);
+    t.setInteger(QStringLiteral("PaCount"), 40000);
+    t.setFloat(QStringLiteral("PaWeight"), 0.1);
+    t.setString(QStringLiteral("PaFee"), QStringLiteral("-0.5"));
+    t.setBoolean(QStringLiteral("PaHaz"), false);
+    t.setDate(QStringLiteral("PaDate"), QDate(2024, 3, 5));
+    t.setDateTime(QStringLiteral("PaStamp"), QDateTime(QDate(2024, 3, 5), QTime(14, 5, 9)));
+    t.setBlob(QStringLiteral("PaLogo"), QByteArray("BM", 2));
+    t.post();
+
+    Query q(&conn);
+    q.add(QStringLiteral("SELECT * FROM Parts"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    for (const FieldDef& f : t.fields()) {
+        SCOPED_TRACE(f.name.toStdString());
+        EXPECT_EQ(q.asString(f.name), t.asString(f.name));
+    }
+    EXPECT_EQ(q.asString(QStringLiteral("PaStamp")), "03/05/2024 14:05:09");
+    EXPECT_EQ(q.asString(QStringLiteral("PaFee")), "-0.50");
+    EXPECT_EQ(q.asString(QStringLiteral("PaHaz")), "False");
+    EXPECT_EQ(q.asString(QStringLiteral("PaName")), ""); // empty
+}
+
+// Names are quoted for SQL with their quotes doubled: a quote in a table, field or index name
+// is part of the name.
+TEST_F(DbTest, NamesWithQuotesAreIdentifiers) {
+    EXPECT_EQ(quoteIdentifier(QStringLiteral("Pa\"No")), QStringLiteral("\"Pa\"\"No\""));
+    TableDef d;
+    d.fileName = QStringLiteral("Odd.adt");
+    d.tableName = QStringLiteral("Odd\" Table");
+    d.fields = {{QStringLiteral("Say \"Hi\""), FieldType::Text, 10}, {QStringLiteral("N"), FieldType::Integer, 0}};
+    d.orders = {{QStringLiteral("BY\"SAY"), {QStringLiteral("Say \"Hi\"")}}};
+    createTableFile(dir.filePath(d.fileName), d);
+
+    Table t(&conn);
+    t.setTableName(d.fileName);
+    t.setIndexFieldNames(QStringLiteral("Say \"Hi\""));
+    t.open();
+    for (const char* text : {"b", "a\"", "c"}) {
+        t.append();
+        t.setString(QStringLiteral("Say \"Hi\""), QString::fromLatin1(text));
+        t.post();
+    }
+    EXPECT_EQ(walk(t, QStringLiteral("Say \"Hi\"")), (QStringList{"a\"", "b", "c"}));
+    EXPECT_TRUE(t.findKey({QStringLiteral("b")}));
+    EXPECT_TRUE(t.locate(QStringLiteral("Say \"Hi\""), QStringLiteral("a\"")));
+    EXPECT_EQ(t.recNo(), 1);
+    t.zap();
+    EXPECT_EQ(t.recordCount(), 0);
+}
+
 TEST_F(DbTest, TransactionsAreAllOrNothingAcrossFiles) {
     Table parts(&conn), lines(&conn);
     parts.setTableName(QStringLiteral("Parts.adt"));

@@ -114,10 +114,13 @@ TEST_F(CommandLine, SummaryReportListsTheBillsOfTheRange) {
 TEST_F(CommandLine, WithoutDataFolderTheConnectionFileNamesIt) {
     addBill(QStringLiteral("B-0002"), QDate(2024, 1, 2));
     addBill(QStringLiteral("B-0001"), QDate(2024, 1, 3));
-    // A copy of the program in the program folder, next to the connection file naming the data.
+    // A copy of the program with its core library in the program folder, next to the connection
+    // file naming the data.
     const QString progDir = folders.programDir;
     const QString program = QDir(progDir).filePath(QFileInfo(QStringLiteral(WB_LADING_EXE)).fileName());
     ASSERT_TRUE(QFile::copy(QStringLiteral(WB_LADING_EXE), program));
+    const QString core = QStringLiteral(WB_CORE_LIBRARY);
+    ASSERT_TRUE(QFile::copy(core, QDir(progDir).filePath(QFileInfo(core).fileName())));
 
     const ProcessResult list = run({QStringLiteral("--list-bills")}, program);
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();

@@ -7,8 +7,10 @@
 #include "maint/MaintExports.h"
 #include "maint/MaintWindow.h"
 #include "platform/db/Db.h"
+#include "platform/ui/Dialogs.h"
 
 #include "MaintTestSupport.h"
+#include "ScriptedDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,16 +38,6 @@ struct Seen {
     QString message;                   // the message line after the activation
     QStringList boxes;                 // texts of message boxes, closed with OK
 };
-
-// Cursors of a window of the library. The library carries its own copy of the data layer and
-// the windows, so qobject_cast cannot recognise its objects; the class name can, and the
-// layout is that of the same build.
-QList<db::Table*> cursorsOf(QWidget* w) {
-    QList<db::Table*> out;
-    for (QObject* o : w->findChildren<QObject*>())
-        if (qstrcmp(o->metaObject()->className(), "db::Table") == 0) out << static_cast<db::Table*>(o);
-    return out;
-}
 
 class MaintLibraryTest : public FreshDataFolderTest {
 protected:
@@ -88,15 +80,17 @@ protected:
             auto* form = static_cast<TMaintForm*>(w); // the library's own copy of the class, same build
             if (form->firstActivation() && ++ticks < 500) return;
             auto* message = w->findChild<QLabel*>(QStringLiteral("PnlMessage"));
-            auto* path = w->findChild<QObject*>(QStringLiteral("PathTab"));
-            const bool loaded = path && static_cast<db::Table*>(path)->isOpen();
+            // The library has no data layer of its own: its cursors are of the caller's class, so
+            // qobject_cast finds them.
+            auto* path = w->findChild<db::Table*>(QStringLiteral("PathTab"));
+            const bool loaded = path && path->isOpen();
             seen.window = w->objectName();
             seen.caption = w->windowTitle();
             seen.maximized = w->windowState().testFlag(Qt::WindowMaximized);
             seen.message = message ? message->text() : QStringLiteral("(no message line)");
             seen.pathOpen = loaded;
-            seen.pathConn = path ? static_cast<db::Table*>(path)->connection() : nullptr;
-            for (db::Table* t : cursorsOf(w))
+            seen.pathConn = path ? path->connection() : nullptr;
+            for (db::Table* t : w->findChildren<db::Table*>())
                 seen.tableConns << t->connection();
             if (auto* exit = w->findChild<QAbstractButton*>(QStringLiteral("SBExit"))) exit->click();
         });
@@ -166,11 +160,21 @@ TEST_F(MaintLibraryTest, EachEntryPointShowsItsWindowOnTheCallersConnectionAndGi
 TEST_F(MaintLibraryTest, ExportsExactlyTheThreeEntryPoints) {
     for (const char* name : {maint::kDefaultsMenu, maint::kLabelsMenu, maint::kBackupMenu})
         EXPECT_NE(lib.resolve(name), nullptr) << name;
-    // Names of its own code stay inside: the program's copies are never replaced by the library's.
-    for (const char* name :
-         {"_Z14runMaintWindowR13TMaintContextRKSt8functionIFP10TMaintFormvEEPPN2db10ConnectionEPS_",
-          "_ZN2ui7Dialogs8instanceEv", "_ZN2db10Connection7acquireERK7QStringb"})
+    // Names of its own code stay inside.
+    for (const char* name : {"_Z14runMaintWindowR13TMaintContextRKSt8functionIFP10TMaintFormvEEPPN2db10ConnectionEPS_",
+                             "_ZN10TMaintForm13useConnectionEPN2db10ConnectionE"})
         EXPECT_EQ(lib.resolve(name), nullptr) << name;
+    // The core is the caller's own: names of the data layer and the message-box service, looked up
+    // through the library, are the very functions the caller runs.
+    const struct {
+        const char* name;
+        QFunctionPointer callers;
+    } shared[] = {
+        {"_ZN2ui7Dialogs8instanceEv", reinterpret_cast<QFunctionPointer>(&ui::Dialogs::instance)},
+        {"_ZN2db15quoteIdentifierERK7QString", reinterpret_cast<QFunctionPointer>(&db::quoteIdentifier)},
+    };
+    for (const auto& s : shared)
+        EXPECT_EQ(lib.resolve(s.name), s.callers) << s.name;
 }
 
 // The library never opens, closes or frees the caller's connection, and leaves nothing behind
@@ -216,6 +220,20 @@ TEST_F(MaintLibraryTest, MissingConnectionIsReportedByTheWindowAndNothingEscapes
             << seen.boxes.first().toStdString();
         expectRecordUnchanged();
     }
+}
+
+// The library shares the core with its caller: its boxes go through the message-box service the
+// caller installed, and no box of its own appears.
+TEST_F(MaintLibraryTest, BoxesGoThroughTheCallersMessageBoxService) {
+    ScriptedDialogs dialogs;
+    db::Connection* none = nullptr;
+    const Seen seen = call(entry(maint::kDefaultsMenu), &none);
+    EXPECT_EQ(seen.window, QStringLiteral("FormDefaults"));
+    EXPECT_TRUE(seen.boxes.isEmpty()) << seen.boxes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors().first().contains(QStringLiteral("no connection")))
+        << dialogs.errors().first().toStdString();
+    expectRecordUnchanged();
 }
 
 } // namespace

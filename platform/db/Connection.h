@@ -1,0 +1,89 @@
+// The data folder and the work that spans its table files.
+#pragma once
+
+#include "platform/db/DbTypes.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace db {
+
+class Table;
+class Transaction;
+namespace detail {
+struct FileHandle;
+struct ConnectionAccess;
+} // namespace detail
+
+// The data folder; hands out the SQLite handles of its table files to cursors and queries.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void setConnectPath(const QString& folder) { m_path = folder; }
+    QString connectPath() const { return m_path; }
+    // Raises DbError when the folder does not exist, is not a folder or cannot be read.
+    void connect();
+    // Closes every cursor and query bound to this connection.
+    void disconnect();
+    bool isConnected() const { return m_connected; }
+
+    // Path of a table file in the data folder.
+    QString filePath(const QString& fileName) const;
+    // Table file that holds the table of this name, from the files of the folder ("Lading" -> "Lading.ADT").
+    QString fileForTable(const QString& tableName) const;
+
+    // How long a handle waits for a lock held by another program before it reports the file in use.
+    void setBusyTimeoutMs(int ms) { m_busyMs = ms; }
+    int busyTimeoutMs() const { return m_busyMs; }
+
+    // Runs work in one transaction over the given table files: all or nothing.
+    // Inside, SQL names tables by their table names. At most 10 files.
+    void transaction(const QStringList& fileNames, const std::function<void(Transaction&)>& work);
+
+    // Removes every row of a table file that no cursor of this connection has open.
+    void zapFile(const QString& fileName);
+
+private:
+    // For cursors and queries only (see DbInternal.h).
+    friend struct detail::ConnectionAccess;
+    // The shared handle of a table file; an exclusive one is never shared.
+    std::shared_ptr<detail::FileHandle> acquire(const QString& fileName, bool exclusive);
+    void registerCursor(Table* t);
+    void unregisterCursor(Table* t);
+    // Tells every cursor on a file that its rows changed (after a write).
+    void notifyFileChanged(const QString& fileName, const Table* except = nullptr);
+
+    QString m_path;
+    bool m_connected = false;
+    int m_busyMs = 1000;
+    QHash<QString, std::weak_ptr<detail::FileHandle>> m_handles; // key: lower-case file name
+    QVector<Table*> m_cursors;
+};
+
+// One atomic unit of work over several table files (ATTACH), handed to Connection::transaction.
+class Transaction {
+public:
+    // Runs a statement; parameters bind to ? or :name in order.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // A single value (first column of first row), or a null QVariant.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+private:
+    friend class Connection;
+    explicit Transaction(sqlite3* h) : m_h(h) {}
+    sqlite3* m_h;
+};
+
+} // namespace db

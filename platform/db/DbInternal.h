@@ -1,0 +1,117 @@
+// Shared by the files of the data layer and seen by nobody else: SQLite statements and errors,
+// reading stored values, the table file handles, and what cursors and queries ask of their
+// connection.
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+
+namespace db::detail {
+
+inline constexpr int kApplicationId = 0x57594C54; // marks our table files
+inline constexpr char kMetaTable[] = "_wb_meta";  // the table password check
+
+// --- SQLite statements (Statements.cpp) ---
+
+QString fileLabel(const QString& path);
+[[noreturn]] void failWith(int code, const QString& engine, const QString& path, const QString& what);
+[[noreturn]] void fail(sqlite3* h, const QString& path, const QString& what);
+
+// A prepared statement that always ends reset, so no statement keeps a file locked.
+class Stmt {
+public:
+    Stmt(sqlite3* h, const QString& sql, const QString& path);
+    ~Stmt();
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    sqlite3_stmt* get() const { return m_s; }
+    bool step(); // true on a row; DbError on failure
+    void reset();
+
+private:
+    sqlite3* m_h;
+    QString m_path;
+    sqlite3_stmt* m_s = nullptr;
+};
+
+void bindValue(sqlite3_stmt* s, int i, const QVariant& v);
+QVariant columnValue(sqlite3_stmt* s, int c);
+QString columnText(sqlite3_stmt* s, int c);
+void exec(sqlite3* h, const QString& path, const QString& sql);
+// An open handle on a table file (create: a new file), synchronous=FULL.
+sqlite3* openHandle(const QString& path, int busyMs, bool create);
+void flushToDisk(const QString& path);
+QString passwordDigest(const QString& salt, const QString& password);
+
+// --- Field values (FieldTypes.cpp) ---
+
+// Texts as the user types them: "True"/"F"/"yes", "03/15/2024", "1,234.50", ...
+std::optional<bool> parseBool(const QString& text);
+QDate parseDate(const QString& text);
+QDateTime parseDateTime(const QString& text);
+bool parseCurrency(QString text, qint64* units);
+
+// A stored value read as a field of the given type. Empty reads as "", 0, false or an invalid
+// date; std::nullopt when the stored value does not fit the type.
+std::optional<qint64> storedInteger(FieldType type, const QVariant& v);
+std::optional<double> storedFloat(FieldType type, const QVariant& v);
+std::optional<bool> storedBoolean(FieldType type, const QVariant& v);
+std::optional<QDate> storedDate(FieldType type, const QVariant& v);
+std::optional<QDateTime> storedDateTime(FieldType type, const QVariant& v);
+std::optional<qint64> storedCurrencyUnits(FieldType type, const QVariant& v);
+// The text of a stored value: "True", "03/15/2024", "03/15/2024 14:05:00", "12.5", "(Picture)".
+std::optional<QString> storedText(FieldType type, const QVariant& v);
+
+// --- Table files (TableFiles.cpp) ---
+
+// One SQLite handle on a table file, shared by the cursors and queries of a connection.
+struct FileHandle {
+    QString fileName;
+    QString path;
+    sqlite3* h = nullptr;
+    bool exclusive = false;
+    quint64 generation = 1; // counts changes of the rows
+    int dataVersion = -1;
+    QString tableName;
+    QVector<FieldDef> fields;
+    QVector<QVector<QString>> indexes; // lower-case column lists
+    QString passwordRecord;            // "salt$digest" or empty
+    sqlite3_stmt* versionStmt = nullptr;
+
+    FileHandle() = default;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+
+    // Reads the table, its fields, its indexes and its password check from the file.
+    void readStructure();
+    // Notices changes made by other programs since the last look.
+    void checkExternal();
+};
+
+// --- Connection (Connection.cpp) ---
+
+// What cursors and queries ask of their connection.
+struct ConnectionAccess {
+    static std::shared_ptr<FileHandle> acquire(Connection& c, const QString& fileName, bool exclusive) {
+        return c.acquire(fileName, exclusive);
+    }
+    static void registerCursor(Connection& c, Table* t) { c.registerCursor(t); }
+    static void unregisterCursor(Connection& c, Table* t) { c.unregisterCursor(t); }
+    static void notifyFileChanged(Connection& c, const QString& fileName, const Table* except = nullptr) {
+        c.notifyFileChanged(fileName, except);
+    }
+};
+
+} // namespace db::detail

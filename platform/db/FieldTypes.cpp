@@ -1,0 +1,242 @@
+// Field types: declared column types, exact currency amounts, and stored values read as a type.
+#include "platform/db/DbInternal.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace db {
+
+QString declaredType(const FieldDef& f) {
+    switch (f.type) {
+    case FieldType::Text:
+        return QStringLiteral("CHAR(%1)").arg(f.width);
+    case FieldType::Memo:
+        return QStringLiteral("MEMO TEXT");
+    case FieldType::Boolean:
+        return QStringLiteral("LOGICAL INTEGER");
+    case FieldType::Date:
+        return QStringLiteral("DATE TEXT");
+    case FieldType::DateTime:
+        return QStringLiteral("TIMESTAMP TEXT");
+    case FieldType::SmallInt:
+        return QStringLiteral("SMALLINT");
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER");
+    case FieldType::Float:
+        return QStringLiteral("DOUBLE");
+    case FieldType::Currency:
+        return QStringLiteral("MONEY INTEGER");
+    case FieldType::Picture:
+        return QStringLiteral("PICTURE BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+FieldDef fieldFromDeclared(const QString& name, const QString& declared) {
+    FieldDef f;
+    f.name = name;
+    const QString d = declared.trimmed().toUpper();
+    static const QRegularExpression charRe(QStringLiteral("^(?:VAR)?CHAR\\s*\\(\\s*(\\d+)\\s*\\)$"));
+    const auto m = charRe.match(d);
+    if (m.hasMatch()) {
+        f.type = FieldType::Text;
+        f.width = m.captured(1).toInt();
+    } else if (d == QLatin1String("LOGICAL INTEGER")) {
+        f.type = FieldType::Boolean;
+    } else if (d == QLatin1String("DATE TEXT")) {
+        f.type = FieldType::Date;
+    } else if (d == QLatin1String("TIMESTAMP TEXT")) {
+        f.type = FieldType::DateTime;
+    } else if (d == QLatin1String("SMALLINT")) {
+        f.type = FieldType::SmallInt;
+    } else if (d == QLatin1String("INTEGER") || d == QLatin1String("INT") || d == QLatin1String("BIGINT")) {
+        f.type = FieldType::Integer;
+    } else if (d == QLatin1String("DOUBLE") || d == QLatin1String("REAL") || d == QLatin1String("FLOAT")) {
+        f.type = FieldType::Float;
+    } else if (d == QLatin1String("MONEY INTEGER")) {
+        f.type = FieldType::Currency;
+    } else if (d.contains(QLatin1String("BLOB"))) {
+        f.type = FieldType::Picture;
+    } else {
+        f.type = FieldType::Memo;
+    }
+    return f;
+}
+
+qint64 currencyFromDouble(double v) {
+    return static_cast<qint64>(std::llround(v * kCurrencyScale));
+}
+double currencyToDouble(qint64 units) {
+    return static_cast<double>(units) / kCurrencyScale;
+}
+
+namespace detail {
+
+std::optional<bool> parseBool(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("yes") ||
+        t == QLatin1String("y") || t == QLatin1String("1"))
+        return true;
+    if (t == QLatin1String("false") || t == QLatin1String("f") || t == QLatin1String("no") ||
+        t == QLatin1String("n") || t == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
+
+QDate parseDate(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* fmt : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(fmt));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+QDateTime parseDateTime(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* fmt : {"yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "MM/dd/yyyy HH:mm:ss",
+                            "MM/dd/yyyy HH:mm", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm"}) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(fmt));
+        if (d.isValid()) return d;
+    }
+    const QDate d = parseDate(t);
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+// Exact decimal text -> ten-thousandths ("1,234.5", "$12.3456", "-0.5").
+bool parseCurrency(QString text, qint64* units) {
+    text.remove(QLatin1Char('$'));
+    text.remove(QLatin1Char(','));
+    text = text.trimmed();
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        text = text.mid(1).trimmed();
+    }
+    static const QRegularExpression re(QStringLiteral("^(\\d*)(?:\\.(\\d*))?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty())) return false;
+    if (m.captured(1).size() > 14) return false;
+    qint64 whole = m.captured(1).isEmpty() ? 0 : m.captured(1).toLongLong();
+    QString frac = m.captured(2);
+    bool roundUp = frac.size() > 4 && frac.at(4) >= QLatin1Char('5');
+    frac = frac.left(4).leftJustified(4, QLatin1Char('0'));
+    qint64 v = whole * kCurrencyScale + frac.toLongLong() + (roundUp ? 1 : 0);
+    *units = negative ? -v : v;
+    return true;
+}
+
+namespace {
+
+bool isNumber(const QVariant& v) {
+    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+}
+
+// Ten-thousandths as text with at least two decimals: "12.50", "-0.0001".
+QString currencyText(qint64 units) {
+    const bool negative = units < 0;
+    const quint64 a = negative ? static_cast<quint64>(-(units + 1)) + 1 : static_cast<quint64>(units);
+    QString frac = QString::number(a % kCurrencyScale).rightJustified(4, QLatin1Char('0'));
+    while (frac.size() > 2 && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(a / kCurrencyScale) +
+           QLatin1Char('.') + frac;
+}
+
+} // namespace
+
+std::optional<qint64> storedCurrencyUnits(FieldType type, const QVariant& v) {
+    if (v.isNull()) return 0;
+    if (type == FieldType::Currency) {
+        if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
+        if (v.typeId() == QMetaType::Double) return static_cast<qint64>(std::llround(v.toDouble()));
+        return std::nullopt;
+    }
+    if (v.typeId() == QMetaType::LongLong) return v.toLongLong() * kCurrencyScale;
+    if (v.typeId() == QMetaType::Double) return currencyFromDouble(v.toDouble());
+    qint64 units = 0;
+    if (!parseCurrency(v.toString(), &units)) return std::nullopt;
+    return units;
+}
+
+std::optional<qint64> storedInteger(FieldType type, const QVariant& v) {
+    if (v.isNull()) return 0;
+    if (type == FieldType::Currency) {
+        const auto units = storedCurrencyUnits(type, v);
+        return units ? std::optional<qint64>(*units / kCurrencyScale) : std::nullopt;
+    }
+    if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
+    if (v.typeId() == QMetaType::Double) return static_cast<qint64>(std::llround(v.toDouble()));
+    bool ok = false;
+    const qint64 r = v.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(r) : std::nullopt;
+}
+
+std::optional<double> storedFloat(FieldType type, const QVariant& v) {
+    if (v.isNull()) return 0.0;
+    if (type == FieldType::Currency) {
+        const auto units = storedCurrencyUnits(type, v);
+        return units ? std::optional<double>(currencyToDouble(*units)) : std::nullopt;
+    }
+    if (isNumber(v)) return v.toDouble();
+    bool ok = false;
+    const double r = v.toString().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(r) : std::nullopt;
+}
+
+std::optional<bool> storedBoolean(FieldType, const QVariant& v) {
+    if (v.isNull()) return false;
+    if (isNumber(v)) return v.toDouble() != 0.0;
+    return parseBool(v.toString());
+}
+
+std::optional<QDate> storedDate(FieldType, const QVariant& v) {
+    if (v.isNull()) return QDate();
+    const QString t = v.toString();
+    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) d = parseDate(t);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+std::optional<QDateTime> storedDateTime(FieldType, const QVariant& v) {
+    if (v.isNull()) return QDateTime();
+    const QDateTime d = parseDateTime(v.toString());
+    return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
+}
+
+std::optional<QString> storedText(FieldType type, const QVariant& v) {
+    if (v.isNull()) return QString();
+    // A conversion that fits gives its text; one that does not, no text.
+    const auto text = [](const auto& value, auto&& toText) -> std::optional<QString> {
+        if (!value) return std::nullopt;
+        return toText(*value);
+    };
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return v.toString();
+    case FieldType::Boolean:
+        return text(storedBoolean(type, v),
+                    [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); });
+    case FieldType::Date:
+        return text(storedDate(type, v),
+                    [](const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy")); });
+    case FieldType::DateTime:
+        return text(storedDateTime(type, v),
+                    [](const QDateTime& d) { return d.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")); });
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return text(storedInteger(type, v), [](qint64 n) { return QString::number(n); });
+    case FieldType::Float:
+        return text(storedFloat(type, v), [](double d) { return QString::number(d, 'g', 15); });
+    case FieldType::Currency:
+        return text(storedCurrencyUnits(type, v), currencyText);
+    case FieldType::Picture:
+        return QStringLiteral("(Picture)");
+    }
+    return v.toString();
+}
+
+} // namespace detail
+} // namespace db

@@ -1,0 +1,189 @@
+// SQLite statements and handles: errors, binding and reading values, opening table files,
+// quoting identifiers.
+#include "platform/db/DbInternal.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace db {
+
+DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+
+QString quoteIdentifier(const QString& name) {
+    QString s = name;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+namespace detail {
+
+QString fileLabel(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+void failWith(int code, const QString& engine, const QString& path, const QString& what) {
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        throw DbError(QStringLiteral("The table file \"%1\" is in use by another program or window.")
+                          .arg(fileLabel(path)));
+    if (code == SQLITE_NOTADB)
+        throw DbError(QStringLiteral("\"%1\" is not a table file (the file is damaged or of another kind).")
+                          .arg(fileLabel(path)));
+    throw DbError(QStringLiteral("%1 failed on table file \"%2\": %3").arg(what, fileLabel(path), engine));
+}
+
+void fail(sqlite3* h, const QString& path, const QString& what) {
+    failWith(h ? sqlite3_errcode(h) : SQLITE_ERROR, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString(),
+             path, what);
+}
+
+Stmt::Stmt(sqlite3* h, const QString& sql, const QString& path) : m_h(h), m_path(path) {
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &m_s, &tail) != SQLITE_OK)
+        fail(h, path, QStringLiteral("Preparing a statement"));
+    if (tail && QByteArray(tail).trimmed().size() > 0) {
+        sqlite3_finalize(m_s);
+        throw DbError(QStringLiteral("Only one statement at a time may run on \"%1\".").arg(fileLabel(path)));
+    }
+}
+
+Stmt::~Stmt() {
+    sqlite3_finalize(m_s);
+}
+
+bool Stmt::step() {
+    const int rc = sqlite3_step(m_s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(m_s);
+        return false;
+    }
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
+    sqlite3_reset(m_s);
+    failWith(rc, msg, m_path, QStringLiteral("Reading or writing"));
+}
+
+void Stmt::reset() {
+    sqlite3_reset(m_s);
+    sqlite3_clear_bindings(m_s);
+}
+
+void bindValue(sqlite3_stmt* s, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(s, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(s, i, v.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(s, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(s, i, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(s, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDate:
+        sqlite3_bind_text(s, i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1,
+                          SQLITE_TRANSIENT);
+        break;
+    case QMetaType::QDateTime:
+        sqlite3_bind_text(
+            s, i, v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toUtf8().constData(), -1,
+            SQLITE_TRANSIENT);
+        break;
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(s, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(s, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, c));
+    case SQLITE_TEXT:
+        return QVariant(columnText(s, c));
+    case SQLITE_BLOB:
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)));
+    default:
+        return QVariant();
+    }
+}
+
+QString columnText(sqlite3_stmt* s, int c) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+    return QString::fromUtf8(text, sqlite3_column_bytes(s, c));
+}
+
+void exec(sqlite3* h, const QString& path, const QString& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        sqlite3_free(err);
+        fail(h, path, QStringLiteral("A statement"));
+    }
+}
+
+sqlite3* openHandle(const QString& path, int busyMs, bool create) {
+    if (!create && !QFileInfo(path).isFile())
+        throw DbError(
+            QStringLiteral("The table file \"%1\" cannot be found.").arg(QDir::toNativeSeparators(path)));
+    sqlite3* h = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr) != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(h);
+        throw DbError(QStringLiteral("The table file \"%1\" cannot be opened: %2").arg(fileLabel(path), msg));
+    }
+    sqlite3_busy_timeout(h, busyMs);
+    sqlite3_extended_result_codes(h, 0);
+    try {
+        exec(h, path, QStringLiteral("PRAGMA synchronous=FULL"));
+    } catch (...) {
+        sqlite3_close_v2(h);
+        throw;
+    }
+    return h;
+}
+
+void flushToDisk(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return;
+#ifdef Q_OS_WIN
+    _commit(f.handle());
+#else
+    ::fsync(f.handle());
+#endif
+}
+
+QString passwordDigest(const QString& salt, const QString& password) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash((salt + QLatin1Char(':') + password).toUtf8(), QCryptographicHash::Sha256)
+            .toHex());
+}
+
+} // namespace detail
+} // namespace db

@@ -1,0 +1,659 @@
+// The cursor: opening a table file, orders, filters, moving through the rows, reading rows ahead,
+// seeks, bookmarks.
+#include "platform/db/DbInternal.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace db {
+
+using namespace detail;
+
+Table::Table(Connection* conn, QObject* parent) : QObject(parent), m_conn(conn) {}
+
+Table::~Table() {
+    if (isOpen()) {
+        forceClose();
+        if (m_conn) ConnectionAccess::unregisterCursor(*m_conn, this);
+    }
+}
+
+void Table::setConnection(Connection* conn) {
+    if (isOpen()) close();
+    m_conn = conn;
+}
+
+sqlite3* Table::handle() const {
+    return m_fh->h;
+}
+
+void Table::requireOpen(const char* what) const {
+    if (m_state == State::Inactive)
+        throw DbError(
+            QStringLiteral("Cannot %1: the table \"%2\" is not open.").arg(QLatin1String(what), m_fileName));
+}
+
+void Table::setState(State s) {
+    if (m_state == s) return;
+    m_state = s;
+    notifyState();
+}
+
+void Table::open() {
+    if (isOpen()) return;
+    if (!m_conn) throw DbError(QStringLiteral("The table \"%1\" has no connection.").arg(m_fileName));
+    if (m_fileName.isEmpty()) throw DbError(QStringLiteral("A table without a file name cannot be opened."));
+    auto fh = ConnectionAccess::acquire(*m_conn, m_fileName, m_exclusive);
+    if (!fh->passwordRecord.isEmpty()) {
+        const QString salt = fh->passwordRecord.section(QLatin1Char('$'), 0, 0);
+        const QString digest = fh->passwordRecord.section(QLatin1Char('$'), 1);
+        if (m_password.isEmpty() || passwordDigest(salt, m_password) != digest)
+            throw DbError(
+                QStringLiteral("The table file \"%1\" is protected: its table password is missing or wrong.")
+                    .arg(m_fileName));
+    }
+    m_fh = fh;
+    m_sqlName = quoteIdentifier(fh->tableName);
+    m_fields = fh->fields;
+    m_fieldIdx.clear();
+    m_fieldExact.clear();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        m_fieldIdx.insert(m_fields.at(i).name.toLower(), i);
+        m_fieldExact.insert(m_fields.at(i).name, i);
+    }
+    m_indexes = fh->indexes;
+    try {
+        validateOrder(m_orderFields, m_orderNames);
+        if (!m_filterText.isEmpty()) setFilter(m_filterText);
+        QStringList cols;
+        for (const FieldDef& f : m_fields)
+            cols << quoteIdentifier(f.name);
+        const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                                   .arg(cols.join(QStringLiteral(",")), m_sqlName)
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(handle(), sql.constData(), -1, &m_rowStmt, nullptr) != SQLITE_OK)
+            fail(handle(), fh->path, QStringLiteral("Opening"));
+        QStringList marks;
+        for (int i = 1; i <= kWindow; ++i)
+            marks << QStringLiteral("?%1").arg(i);
+        const QByteArray winSql =
+            QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
+                .arg(cols.join(QStringLiteral(",")), m_sqlName, marks.join(QLatin1Char(',')))
+                .toUtf8();
+        if (sqlite3_prepare_v2(handle(), winSql.constData(), -1, &m_winStmt, nullptr) != SQLITE_OK)
+            fail(handle(), fh->path, QStringLiteral("Opening"));
+    } catch (...) {
+        m_fh.reset();
+        throw;
+    }
+    ConnectionAccess::registerCursor(*m_conn, this);
+    m_listValid = false;
+    m_state = State::Browse;
+    notifyState();
+    first();
+}
+
+void Table::close() {
+    if (!isOpen()) return;
+    forceClose();
+    if (m_conn) ConnectionAccess::unregisterCursor(*m_conn, this);
+}
+
+void Table::forceClose() {
+    if (m_state == State::Inactive) return;
+    sqlite3_finalize(m_rowStmt);
+    m_rowStmt = nullptr;
+    sqlite3_finalize(m_winStmt);
+    m_winStmt = nullptr;
+    m_win.clear();
+    dropSeekStatements();
+    m_fh.reset();
+    m_rowids.clear();
+    m_posOf.clear();
+    m_posOfValid = false;
+    m_listValid = false;
+    m_pos = -1;
+    m_eof = m_bof = true;
+    m_rowLoaded = false;
+    m_buffer.clear();
+    m_modified = false;
+    m_state = State::Inactive;
+    notifyState();
+}
+
+void Table::dropSeekStatements() {
+    for (sqlite3_stmt* st : std::as_const(m_seekStmts))
+        sqlite3_finalize(st);
+    m_seekStmts.clear();
+}
+
+// An order must be backed by an index whose leading fields are the order's fields.
+void Table::validateOrder(const QStringList& fields, const QString& names) const {
+    if (fields.isEmpty()) return;
+    for (const auto& idx : std::as_const(m_indexes)) {
+        if (idx.size() < fields.size()) continue;
+        bool match = true;
+        for (int i = 0; i < fields.size() && match; ++i)
+            match = idx.at(i) == fields.at(i).toLower();
+        if (match) return;
+    }
+    throw DbError(QStringLiteral("Not a valid index field name: %1").arg(names));
+}
+
+void Table::setIndexFieldNames(const QString& names) {
+    QStringList fields;
+    for (const QString& part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty()) fields << part.trimmed();
+    if (isOpen()) validateOrder(fields, names);
+    const bool changed = fields != m_orderFields;
+    if (changed) dropSeekStatements();
+    m_orderNames = names;
+    m_orderFields = fields;
+    if (isOpen() && changed) {
+        checkBrowse();
+        const Bookmark b = bookmark();
+        m_listValid = false;
+        ensureList();
+        const int p = b ? positionOf(b) : -1;
+        moveTo(p >= 0 ? p : (m_rowids.empty() ? -1 : 0));
+    }
+}
+
+void Table::setFilter(const QString& expression) {
+    const QString e = expression.trimmed();
+    QString field, value;
+    if (!e.isEmpty()) {
+        static const QRegularExpression re(
+            QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*(\"|')(.*)\\2$"));
+        const auto m = re.match(e);
+        if (!m.hasMatch())
+            throw DbError(
+                QStringLiteral("The filter \"%1\" is not understood; use Field = \"value\".").arg(e));
+        field = m.captured(1);
+        value = m.captured(3);
+        if (isOpen()) fieldIndexOrThrow(field);
+    }
+    dropSeekStatements();
+    m_filterText = e;
+    m_filterField = field;
+    m_filterValue = value;
+    if (isOpen() && m_filtered) {
+        checkBrowse();
+        m_listValid = false;
+        first();
+    }
+}
+
+void Table::setFiltered(bool on) {
+    if (m_filtered == on) return;
+    dropSeekStatements();
+    m_filtered = on;
+    if (isOpen()) {
+        checkBrowse();
+        m_listValid = false;
+        first();
+    }
+}
+
+QString Table::orderBy(bool descending) const {
+    QStringList parts;
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    for (const QString& f : m_orderFields)
+        parts << quoteIdentifier(f) + dir;
+    parts << QStringLiteral("rowid") + dir;
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+QString Table::whereFilter() const {
+    if (!m_filtered || m_filterField.isEmpty()) return {};
+    return quoteIdentifier(m_filterField) +
+           (m_filterValue.isEmpty() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+}
+
+void Table::buildList() {
+    const QString where = whereFilter();
+    Stmt s(handle(),
+           QStringLiteral("SELECT rowid FROM %1%2%3")
+               .arg(m_sqlName, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderBy()),
+           m_fh->path);
+    if (!where.isEmpty() && !m_filterValue.isEmpty())
+        bindValue(s.get(), 1, toStored(fieldIndexOrThrow(m_filterField), m_filterValue));
+    m_rowids.clear();
+    while (s.step())
+        m_rowids.push_back(sqlite3_column_int64(s.get(), 0));
+    m_posOf.clear();
+    m_posOfValid = false;
+    m_listValid = true;
+    m_listGeneration = m_fh->generation;
+    ++m_listStamp;
+}
+
+qint64 Table::currentRowid() const {
+    if (m_pendingRowid) return m_pendingRowid;
+    if (m_pos >= 0 && m_pos < static_cast<int>(m_rowids.size())) return m_rowids[m_pos];
+    return 0;
+}
+
+int Table::recNo() {
+    if (!isOpen()) return 0;
+    ensureList();
+    return m_pos + 1;
+}
+
+void Table::ensureList() {
+    if (m_listValid && m_listGeneration == m_fh->generation) return;
+    const qint64 current = currentRowid();
+    m_pendingRowid = 0;
+    const int oldPos = m_pos;
+    buildList();
+    m_rowLoaded = false;
+    if (m_rowids.empty()) {
+        m_pos = -1;
+    } else {
+        const int p = current ? positionOf(current) : -1;
+        m_pos = p >= 0 ? p : std::clamp(oldPos, 0, static_cast<int>(m_rowids.size()) - 1);
+    }
+}
+
+int Table::positionOf(qint64 rowid) {
+    if (!m_posOfValid) {
+        m_posOf.clear();
+        m_posOf.reserve(static_cast<qsizetype>(m_rowids.size()));
+        for (int i = 0; i < static_cast<int>(m_rowids.size()); ++i)
+            m_posOf.insert(m_rowids[i], i);
+        m_posOfValid = true;
+    }
+    return m_posOf.value(rowid, -1);
+}
+
+void Table::moveTo(int pos) {
+    m_pos = pos;
+    m_rowLoaded = false;
+    m_eof = m_bof = m_rowids.empty();
+    notifyRow();
+}
+
+void Table::checkBrowse() {
+    if (m_state == State::Edit || m_state == State::Insert) {
+        if (m_modified)
+            post();
+        else
+            cancel();
+    }
+}
+
+void Table::first() {
+    requireOpen("go to the first record");
+    checkBrowse();
+    m_fh->checkExternal();
+    ensureList();
+    m_movingBack = false;
+    moveTo(m_rowids.empty() ? -1 : 0);
+    m_bof = true;
+}
+
+void Table::last() {
+    requireOpen("go to the last record");
+    checkBrowse();
+    m_fh->checkExternal();
+    ensureList();
+    m_movingBack = true;
+    moveTo(static_cast<int>(m_rowids.size()) - 1);
+    m_eof = true;
+}
+
+void Table::next() {
+    requireOpen("go to the next record");
+    checkBrowse();
+    ensureList();
+    m_movingBack = false;
+    if (m_pos + 1 < static_cast<int>(m_rowids.size())) {
+        m_pos++;
+        m_rowLoaded = false;
+        m_bof = false;
+        m_eof = false;
+        notifyRow();
+    } else {
+        m_eof = true;
+    }
+}
+
+void Table::prior() {
+    requireOpen("go to the previous record");
+    checkBrowse();
+    ensureList();
+    m_movingBack = true;
+    if (m_pos > 0) {
+        m_pos--;
+        m_rowLoaded = false;
+        m_bof = false;
+        m_eof = false;
+        notifyRow();
+    } else {
+        m_bof = true;
+    }
+}
+
+int Table::recordCount() {
+    requireOpen("count the records");
+    m_fh->checkExternal();
+    ensureList();
+    return static_cast<int>(m_rowids.size());
+}
+
+void Table::refresh() {
+    requireOpen("refresh");
+    checkBrowse();
+    ++m_fh->generation;
+    ensureList();
+    moveTo(m_pos);
+}
+
+void Table::fileChanged() {
+    if (!isOpen()) return;
+    m_rowLoaded = false;
+    m_listValid = false; // reread when next used
+    if (m_state == State::Browse) notifyRow();
+}
+
+void Table::disableControls() {
+    ++m_controlsDisabled;
+}
+
+void Table::enableControls() {
+    if (m_controlsDisabled > 0 && --m_controlsDisabled == 0) {
+        emit stateChanged();
+        emit rowChanged();
+    }
+}
+
+void Table::notifyRow() {
+    if (!m_controlsDisabled) emit rowChanged();
+}
+void Table::notifyData() {
+    if (!m_controlsDisabled) emit dataChanged();
+}
+void Table::notifyState() {
+    if (!m_controlsDisabled) emit stateChanged();
+}
+
+int Table::fieldIndex(const QString& name) const {
+    // Names are mostly passed as the same string objects again and again: remember where each
+    // one was found, and verify the spelling before trusting it.
+    const auto key = reinterpret_cast<quintptr>(name.constData());
+    const size_t home = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56);
+    for (size_t probe = 0; probe < 4; ++probe) {
+        const NameSlot& slot = m_nameCache[(home + probe) % kNameCacheSize];
+        if (slot.data != name.constData()) continue;
+        if (slot.index >= 0 && slot.index < m_fields.size()) {
+            const QString& f = m_fields.at(slot.index).name;
+            if (f.size() == name.size() && std::memcmp(f.constData(), name.constData(),
+                                                       sizeof(QChar) * static_cast<size_t>(f.size())) == 0)
+                return slot.index;
+        }
+        break;
+    }
+    const int found = fieldIndexSlow(name);
+    if (found >= 0 && m_fields.at(found).name == name) {
+        NameSlot* target = &m_nameCache[home];
+        for (size_t probe = 0; probe < 4; ++probe) {
+            NameSlot& slot = m_nameCache[(home + probe) % kNameCacheSize];
+            if (!slot.data || slot.data == name.constData()) {
+                target = &slot;
+                break;
+            }
+        }
+        target->data = name.constData();
+        target->index = found;
+    }
+    return found;
+}
+
+int Table::fieldIndexSlow(const QString& name) const {
+    const auto it = m_fieldExact.constFind(name);
+    if (it != m_fieldExact.constEnd()) return it.value();
+    return m_fieldIdx.value(name.toLower(), -1);
+}
+
+int Table::fieldIndexOrThrow(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        if (!isOpen())
+            throw DbError(
+                QStringLiteral("The table \"%1\" is not open (field \"%2\").").arg(m_fileName, name));
+        throw DbError(QStringLiteral("Field \"%1\" not found in table file \"%2\".").arg(name, m_fileName));
+    }
+    return i;
+}
+
+const FieldDef& Table::fieldDef(const QString& name) const {
+    return m_fields.at(fieldIndexOrThrow(name));
+}
+
+// Rows are read ahead in windows of kWindow rows of the active order: one read of the file per
+// window instead of one per row, and every value converted once.
+void Table::loadRow() const {
+    if (m_rowLoaded) return;
+    if (m_row.size() != m_fields.size()) m_row.resize(m_fields.size());
+    const qint64 rowid = currentRowid();
+    if (!rowid) {
+        m_row.fill(QVariant());
+        m_rowLoaded = true;
+        return;
+    }
+    if (!m_pendingRowid) {
+        const int n = static_cast<int>(m_rowids.size());
+        const bool windowValid = m_winStamp == m_listStamp && m_winGeneration == m_fh->generation;
+        if (!windowValid || m_pos < m_winStart || m_pos >= m_winStart + static_cast<int>(m_win.size())) {
+            const int start = m_movingBack ? std::max(0, m_pos - kWindow + 1) : m_pos;
+            const int count = std::min(kWindow, n - start);
+            for (int i = 0; i < kWindow; ++i) {
+                if (i < count)
+                    sqlite3_bind_int64(m_winStmt, i + 1, m_rowids[start + i]);
+                else
+                    sqlite3_bind_null(m_winStmt, i + 1);
+            }
+            // The window's row buffers are reused from one window to the next.
+            m_win.resize(static_cast<size_t>(count));
+            m_winFilled.assign(static_cast<size_t>(count), false);
+            // The engine returns the rows in rowid order: match them against the window's
+            // positions sorted the same way.
+            std::array<std::pair<qint64, int>, kWindow> wanted;
+            for (int i = 0; i < count; ++i)
+                wanted[static_cast<size_t>(i)] = {m_rowids[start + i], i};
+            std::sort(wanted.begin(), wanted.begin() + count);
+            int next = 0;
+            int rc;
+            while ((rc = sqlite3_step(m_winStmt)) == SQLITE_ROW) {
+                const qint64 id = sqlite3_column_int64(m_winStmt, 0);
+                while (next < count && wanted[static_cast<size_t>(next)].first < id)
+                    ++next;
+                if (next >= count || wanted[static_cast<size_t>(next)].first != id) continue;
+                const auto slot = static_cast<size_t>(wanted[static_cast<size_t>(next)].second);
+                QVector<QVariant>& row = m_win[slot];
+                m_winFilled[slot] = true;
+                row.resize(m_fields.size());
+                for (int c = 0; c < m_fields.size(); ++c)
+                    row[c] = columnValue(m_winStmt, c + 1);
+                ++next;
+            }
+            sqlite3_reset(m_winStmt);
+            if (rc != SQLITE_DONE) fail(m_fh->h, m_fh->path, QStringLiteral("Reading records"));
+            m_winStart = start;
+            m_winStamp = m_listStamp;
+            m_winGeneration = m_fh->generation;
+        }
+        const auto slot = static_cast<size_t>(m_pos - m_winStart);
+        const QVector<QVariant>& row = m_win[slot];
+        if (!m_winFilled[slot])
+            m_row.fill(QVariant()); // deleted by another program: reads as empty until the cursor moves
+        else
+            m_row = row;
+        m_rowLoaded = true;
+        return;
+    }
+    sqlite3_bind_int64(m_rowStmt, 1, rowid);
+    const int rc = sqlite3_step(m_rowStmt);
+    if (rc == SQLITE_ROW) {
+        for (int c = 0; c < m_fields.size(); ++c)
+            m_row[c] = columnValue(m_rowStmt, c);
+        sqlite3_reset(m_rowStmt);
+    } else {
+        sqlite3_reset(m_rowStmt);
+        m_row.fill(QVariant());
+        if (rc != SQLITE_DONE) fail(m_fh->h, m_fh->path, QStringLiteral("Reading a record"));
+    }
+    m_rowLoaded = true;
+}
+
+const QVariant& Table::raw(int idx) const {
+    if (m_state == State::Edit || m_state == State::Insert) return m_buffer.at(idx);
+    loadRow();
+    return m_row.at(idx);
+}
+
+bool Table::seekWhere(const QStringList& fields, const QVariantList& values, bool keyOrder) {
+    Q_UNUSED(keyOrder);
+    requireOpen("search");
+    checkBrowse();
+    m_fh->checkExternal();
+    ensureList();
+    // One prepared statement per shape of search: fields, empty values, filter.
+    QByteArray shape;
+    QVector<int> idxs;
+    QVector<bool> nulls;
+    QVariantList binds;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int idx = fieldIndexOrThrow(fields.at(i));
+        const QVariant stored = toStored(idx, values.at(i));
+        idxs << idx;
+        nulls << stored.isNull();
+        shape.append(QByteArray::number(idx)).append(stored.isNull() ? 'n' : 'v').append(',');
+        if (!stored.isNull()) binds << stored;
+    }
+    const QString filter = whereFilter();
+    if (!filter.isEmpty()) {
+        shape.append('f');
+        if (!m_filterValue.isEmpty()) binds << toStored(fieldIndexOrThrow(m_filterField), m_filterValue);
+    }
+    sqlite3_stmt* st = m_seekStmts.value(shape);
+    if (!st) {
+        QStringList conds;
+        for (int k = 0; k < idxs.size(); ++k)
+            conds << quoteIdentifier(m_fields.at(idxs.at(k)).name) +
+                         (nulls.at(k) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+        if (!filter.isEmpty()) conds << filter;
+        QStringList cols;
+        for (const FieldDef& f : std::as_const(m_fields))
+            cols << quoteIdentifier(f.name);
+        const QString sql =
+            QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3%4 LIMIT 1")
+                .arg(cols.join(QLatin1Char(',')), m_sqlName, conds.join(QStringLiteral(" AND ")), orderBy());
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(handle(), utf8.constData(), -1, &st, nullptr) != SQLITE_OK)
+            fail(handle(), m_fh->path, QStringLiteral("Searching"));
+        m_seekStmts.insert(shape, st);
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        bindValue(st, i + 1, binds.at(i));
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) fail(handle(), m_fh->path, QStringLiteral("Searching"));
+        return false;
+    }
+    const qint64 rowid = sqlite3_column_int64(st, 0);
+    const int p = positionOf(rowid);
+    if (p < 0) {
+        sqlite3_reset(st);
+        return false;
+    }
+    m_row.resize(m_fields.size());
+    for (int c = 0; c < m_fields.size(); ++c)
+        m_row[c] = columnValue(st, c + 1);
+    sqlite3_reset(st);
+    m_pos = p;
+    m_rowLoaded = true;
+    m_eof = m_bof = false;
+    notifyRow();
+    return true;
+}
+
+bool Table::findKey(const QVariantList& values) {
+    requireOpen("search");
+    if (m_orderFields.isEmpty())
+        throw DbError(
+            QStringLiteral("The table \"%1\" has no active order to search by key.").arg(m_fileName));
+    if (values.isEmpty() || values.size() > m_orderFields.size())
+        throw DbError(QStringLiteral("The key for \"%1\" has %2 values; the order has %3 fields.")
+                          .arg(m_fileName)
+                          .arg(values.size())
+                          .arg(m_orderFields.size()));
+    return seekWhere(m_orderFields.mid(0, values.size()), values, true);
+}
+
+bool Table::locate(const QString& field, const QVariant& value) {
+    return seekWhere({field}, {value}, false);
+}
+
+bool Table::locate(const QString& field1, const QVariant& value1, const QString& field2,
+                   const QVariant& value2) {
+    return seekWhere({field1, field2}, {value1, value2}, false);
+}
+
+QVector<QVariant> Table::rowAt(int position) {
+    requireOpen("read a record");
+    ensureList();
+    if (position < 0 || position >= static_cast<int>(m_rowids.size())) return {};
+    QVector<QVariant> row;
+    sqlite3_bind_int64(m_rowStmt, 1, m_rowids[static_cast<size_t>(position)]);
+    const int rc = sqlite3_step(m_rowStmt);
+    if (rc == SQLITE_ROW) {
+        row.resize(m_fields.size());
+        for (int c = 0; c < m_fields.size(); ++c)
+            row[c] = columnValue(m_rowStmt, c);
+    }
+    sqlite3_reset(m_rowStmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(m_fh->h, m_fh->path, QStringLiteral("Reading a record"));
+    return row;
+}
+
+Bookmark Table::bookmark() const {
+    if (!isOpen()) return 0;
+    return currentRowid();
+}
+
+bool Table::gotoBookmark(Bookmark b) {
+    requireOpen("go to a bookmark");
+    checkBrowse();
+    ensureList();
+    const int p = positionOf(b);
+    if (p < 0) return false;
+    moveTo(p);
+    return true;
+}
+
+bool Table::bookmarkValid(Bookmark b) {
+    requireOpen("check a bookmark");
+    ensureList();
+    return positionOf(b) >= 0;
+}
+
+void Table::zap() {
+    if (!isOpen()) {
+        if (!m_conn) throw DbError(QStringLiteral("The table \"%1\" has no connection.").arg(m_fileName));
+        m_conn->zapFile(m_fileName);
+        return;
+    }
+    if (m_state != State::Browse) cancel();
+    exec(handle(), m_fh->path, QStringLiteral("DELETE FROM %1").arg(m_sqlName));
+    m_pendingRowid = 0;
+    ConnectionAccess::notifyFileChanged(*m_conn, m_fileName, this);
+    buildList();
+    moveTo(-1);
+}
+
+} // namespace db

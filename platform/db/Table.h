@@ -1,0 +1,224 @@
+// A navigable cursor over one table file: orders, seeks, locates, filters, edits.
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+using Bookmark = qint64;
+
+class Table : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit Table(Connection* conn = nullptr, QObject* parent = nullptr);
+    ~Table() override;
+
+    void setConnection(Connection* conn);
+    Connection* connection() const { return m_conn; }
+    void setTableName(const QString& fileName) { m_fileName = fileName; } // the table file, "Lading.ADT"
+    QString tableName() const { return m_fileName; }
+    void setExclusive(bool on) { m_exclusive = on; }
+    bool exclusive() const { return m_exclusive; }
+    void setPassword(const QString& password) { m_password = password; }
+
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    // Active order by field names ("LANO", "DELANO;DESUBNO"); empty: stored (physical) order.
+    void setIndexFieldNames(const QString& names);
+    QString indexFieldNames() const { return m_orderNames; }
+
+    // Filter "Field = \"value\"".
+    void setFilter(const QString& expression);
+    QString filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recordCount();
+    int recNo(); // 1-based position in the active order; 0 when empty
+    bool isEmpty() { return recordCount() == 0; }
+
+    // Fields of the table file.
+    const QVector<FieldDef>& fields() const { return m_fields; }
+    int fieldIndex(const QString& name) const; // -1 when absent
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    const FieldDef& fieldDef(const QString& name) const;
+
+    // Reading the current row (or the edit buffer while editing). Empty fields read as
+    // "", 0, false, invalid date.
+    const QVariant& value(const QString& name) const; // null QVariant for empty; valid until the cursor moves
+    bool isNull(const QString& name) const;
+    QString asString(const QString& name) const;
+    qint64 asInteger(const QString& name) const;
+    double asFloat(const QString& name) const;
+    bool asBoolean(const QString& name) const;
+    QDate asDate(const QString& name) const;
+    QDateTime asDateTime(const QString& name) const;
+    qint64 asCurrencyUnits(const QString& name) const;
+    QByteArray asBlob(const QString& name) const;
+
+    // Writing: only in Edit or Insert state.
+    void setValue(const QString& name, const QVariant& v); // null/empty -> empty field
+    void setString(const QString& name, const QString& v);
+    void setInteger(const QString& name, qint64 v);
+    void setFloat(const QString& name, double v);
+    void setBoolean(const QString& name, bool v);
+    void setDate(const QString& name, const QDate& v);
+    void setDateTime(const QString& name, const QDateTime& v);
+    void setCurrencyUnits(const QString& name, qint64 units);
+    void setBlob(const QString& name, const QByteArray& v);
+    void clearField(const QString& name);
+
+    void append(); // Insert state with an empty row
+    void edit();   // Edit state on the current row
+    void post();   // writes at once; the cursor then stands on the written row
+    void cancel();
+    void deleteRecord(); // the cursor then stands on the following row
+    bool modified() const { return m_modified; }
+
+    // Exact-key seek on the leading fields of the active order.
+    bool findKey(const QVariantList& values);
+    // Exact, case-sensitive match of one or two fields, first in the active order.
+    bool locate(const QString& field, const QVariant& value);
+    bool locate(const QString& field1, const QVariant& value1, const QString& field2, const QVariant& value2);
+
+    // Reads the row at a position of the active order (0-based) without moving the cursor:
+    // the values in field order, empty when there is no such row. For grids.
+    QVector<QVariant> rowAt(int position);
+
+    Bookmark bookmark() const;
+    bool gotoBookmark(Bookmark b);
+    bool bookmarkValid(Bookmark b);
+
+    // Removes all rows; open or closed.
+    void zap();
+
+    // Rereads the rows (after changes made by other programs).
+    void refresh();
+
+    // While disabled (nested), no signals reach observers; enabling sends one row change.
+    void disableControls();
+    void enableControls();
+
+signals:
+    void rowChanged();   // the cursor moved to another row (or the rows were reread)
+    void dataChanged();  // a field of the current row or edit buffer changed
+    void stateChanged(); // open, close, edit, insert, browse
+
+private:
+    friend class Connection;
+    // Used by the connection: the rows of the file changed; the connection goes away.
+    void fileChanged();
+    void forceClose();
+
+    void requireOpen(const char* what) const;
+    void requireEditing(const QString& field) const;
+    void ensureList();
+    void buildList();
+    void moveTo(int pos);
+    void loadRow() const;
+    int fieldIndexOrThrow(const QString& name) const;
+    QString orderBy(bool descending = false) const;
+    QString whereFilter() const;
+    int positionOf(qint64 rowid);
+    bool seekWhere(const QStringList& fields, const QVariantList& values, bool keyOrder);
+    const QVariant& raw(int idx) const;
+    // The current value of a field read as a type: DbError when the stored value does not fit.
+    template <typename T>
+    T read(const QString& name, std::optional<T> (*convert)(FieldType, const QVariant&)) const;
+    void storeField(const QString& name, const QVariant& v, bool convert);
+    qint64 currentRowid() const;
+    int fieldIndexSlow(const QString& name) const;
+    void dropSeekStatements();
+    void notifyRow();
+    void notifyData();
+    void notifyState();
+    void validateOrder(const QStringList& fields, const QString& names) const;
+    void checkBrowse(); // posts a changed edit buffer, drops an unchanged one
+    QVariant toStored(int idx, const QVariant& v) const;
+    void setState(State s);
+    sqlite3* handle() const;
+
+    Connection* m_conn = nullptr;
+    QString m_fileName;
+    bool m_exclusive = false;
+    QString m_password;
+    std::shared_ptr<detail::FileHandle> m_fh;
+    QString m_sqlName; // table name inside the file
+    QVector<FieldDef> m_fields;
+    QHash<QString, int> m_fieldIdx;      // lower-case name -> index
+    QHash<QString, int> m_fieldExact;    // name as stored -> index
+    QVector<QVector<QString>> m_indexes; // lower-case field lists of the file's indexes
+    State m_state = State::Inactive;
+
+    QString m_orderNames;
+    QStringList m_orderFields;
+    QString m_filterText;
+    QString m_filterField;
+    QString m_filterValue;
+    bool m_filtered = false;
+
+    std::vector<qint64> m_rowids;
+    QHash<qint64, int> m_posOf; // built on demand
+    bool m_posOfValid = false;
+    bool m_listValid = false;
+    quint64 m_listGeneration = 0;
+    int m_pos = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+
+    mutable QVector<QVariant> m_row;
+    mutable bool m_rowLoaded = false;
+    QVector<QVariant> m_buffer;
+    qint64 m_editRowid = 0;
+    bool m_modified = false;
+
+    qint64 m_pendingRowid = 0; // the row just written, placed in the order when next needed
+    int m_controlsDisabled = 0;
+    sqlite3_stmt* m_rowStmt = nullptr;
+    QHash<QByteArray, sqlite3_stmt*> m_seekStmts;
+    struct NameSlot {
+        const QChar* data = nullptr;
+        int index = -1;
+    };
+    static constexpr int kNameCacheSize = 256;
+    static constexpr int kWindow = 64;
+    sqlite3_stmt* m_winStmt = nullptr;
+    mutable std::vector<QVector<QVariant>> m_win;
+    mutable std::vector<bool> m_winFilled;
+    mutable int m_winStart = -1;
+    mutable quint64 m_winStamp = 0;
+    mutable quint64 m_winGeneration = 0;
+    quint64 m_listStamp = 0;
+    bool m_movingBack = false;
+    mutable NameSlot m_nameCache[kNameCacheSize];
+};
+
+} // namespace db
