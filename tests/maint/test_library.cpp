@@ -210,6 +210,7 @@ TEST_F(MaintLibraryTest, CallerKeepsWorkingWithItsConnectionAfterTheLibraryIsUnl
 // Without a connection the window reports the data layer's error in a box and the call ends
 // normally; the record comes back unchanged.
 TEST_F(MaintLibraryTest, MissingConnectionIsReportedByTheWindowAndNothingEscapes) {
+    WithoutDialogService program; // as in the program before it installs its boxes: the real ones
     db::Connection* none = nullptr;
     for (db::Connection** connVar : {&none, static_cast<db::Connection**>(nullptr)}) {
         const Seen seen = call(entry(maint::kDefaultsMenu), connVar);

@@ -184,3 +184,16 @@ private:
         ADD_FAILURE() << "unexpected " << what << ": " << text.toStdString();
     }
 };
+
+// For tests of what happens where no message-box service is installed (the real Qt boxes): takes
+// the runner's service away for as long as it lives.
+class WithoutDialogService {
+public:
+    WithoutDialogService() : m_previous(&ui::Dialogs::instance()) { ui::Dialogs::install(nullptr); }
+    ~WithoutDialogService() { ui::Dialogs::install(m_previous); }
+    WithoutDialogService(const WithoutDialogService&) = delete;
+    WithoutDialogService& operator=(const WithoutDialogService&) = delete;
+
+private:
+    ui::Dialogs* m_previous;
+};

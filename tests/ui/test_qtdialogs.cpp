@@ -108,8 +108,7 @@ TEST_F(QtDialogsTest, SaveDialogAddsTheExtensionAndDoesNotAskAboutAnExistingFile
 }
 
 TEST(ScopedQtDialogs, InstallsTheQtBoxesOnlyWhereNoServiceIsInstalled) {
-    ui::Dialogs& runner = ui::dialogs(); // the test runner's service, put back at the end
-    ui::Dialogs::install(nullptr);
+    WithoutDialogService none;
     ASSERT_FALSE(ui::dialogsInstalled());
     {
         ui::ScopedQtDialogs scoped;
@@ -125,7 +124,6 @@ TEST(ScopedQtDialogs, InstallsTheQtBoxesOnlyWhereNoServiceIsInstalled) {
         EXPECT_EQ(&ui::dialogs(), &scripted);
     }
     EXPECT_EQ(&ui::dialogs(), &scripted);
-    ui::Dialogs::install(&runner);
 }
 
 } // namespace
