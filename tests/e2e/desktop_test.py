@@ -115,7 +115,11 @@ class Desktop:
         path = os.path.join(KEEP, "%02d-%s.png" % (self.shots, what))
         xwd = subprocess.run(["xwd", "-silent"] + (["-id", window] if window else ["-root"]),
                              env=self.env, capture_output=True)
-        subprocess.run(["convert", "xwd:-", path], input=xwd.stdout, capture_output=True)
+        if os.path.exists("/usr/bin/convert"):  # ImageMagick, where installed
+            subprocess.run(["/usr/bin/convert", "xwd:-", path], input=xwd.stdout, capture_output=True)
+        else:
+            with open(path[:-4] + ".xwd", "wb") as f:
+                f.write(xwd.stdout)
 
 
 def pdf_words(pdf):
