@@ -24,8 +24,7 @@ using bills::BillParty;
 
 namespace {
 
-// A money-green editor panel filling its page below the heading row, with Post and Close and the
-// bill number in a row at its top.
+// A money-green editor panel on a page.
 QFrame* editorPanel(QWidget* page, const QString& name) {
     auto* panel = new QFrame(page);
     panel->setObjectName(name);
@@ -167,6 +166,10 @@ BillEditor::BillEditor(LadingSession& session, QWidget* parent)
 
     connect(&m_logic, &bills::BillEditorLogic::changed, this, &BillEditor::showEditor);
     showEditor();
+}
+
+BillEditor::~BillEditor() {
+    if (m_page2 && !m_page2->parent()) delete m_page2; // never placed in a notebook
 }
 
 void BillEditor::buildBill() {
@@ -329,7 +332,7 @@ void BillEditor::buildBill() {
     panel->setSpacing(0);
     panel->addLayout(panelTop(BtnBillPost, BtnBillClose, LblLaNo));
     panel->addSpacing(5);
-    header->setFixedSize(header->sizeHint()); // as built, in the window's font
+    header->setFixedSize(header->sizeHint()); // the size it is built with; the lines take the rest
     panel->addWidget(header);
     panel->addSpacing(5);
     panel->addWidget(PnlDetail, 1);

@@ -10,6 +10,8 @@
 #include "lading/LadingTab.h"
 #include "lading/bills/BillEditorLogic.h"
 
+#include <QPointer>
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -34,6 +36,7 @@ class BillEditor : public LadingTab {
     Q_OBJECT
 public:
     explicit BillEditor(LadingSession& session, QWidget* parent = nullptr);
+    ~BillEditor() override;
 
     // The page "Bill 2".
     LadingTab* secondPage() const { return m_page2; }
@@ -101,7 +104,7 @@ private:
     void showUnsaved(bool unsaved);
 
     bills::BillEditorLogic& m_logic;
-    LadingTab* m_page2 = nullptr;
+    QPointer<LadingTab> m_page2; // the notebook may delete it first
     BillList* m_list = nullptr;
 
     // "Bill"

@@ -7,6 +7,7 @@
 #include "lading/EquipTab.h"
 #include "lading/LadingWidgets.h"
 #include "lading/PartyTab.h"
+#include "lading/RecordTab.h"
 #include "lading/ReportsTab.h"
 #include "lading/app/Maintenance.h"
 #include "platform/os/Paths.h"

@@ -47,6 +47,7 @@ QString RecordDirectory::savedNo() {
 }
 
 QString RecordDirectory::storedNumber() {
+    if (!m_main.isOpen()) return {}; // closed with all tables: no record
     if (m_main.state() == db::Table::State::Insert || m_main.recordCount() == 0) return {};
     if (!isEditing(m_main)) return m_main.asString(m_cfg.numberField);
     // While the record is edited the main cursor reads the edit buffer: read the stored row.

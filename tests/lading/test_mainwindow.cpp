@@ -4,6 +4,7 @@
 #include "lading/AboutBox.h"
 #include "lading/LadingWidgets.h"
 #include "lading/MainWindow.h"
+#include "lading/RecordTab.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbGrid.h"
@@ -383,6 +384,30 @@ TEST(FormLading, CloseAllFilesClosesEveryCursor) {
                                &d.Shipper})
         EXPECT_FALSE(t->isOpen()) << t->tableName().toStdString();
     EXPECT_FALSE(d.Qy1.isOpen());
+}
+
+// Closing the tables under directories that show a record (before a restore, and when the window
+// goes): the grids lose their record without reading the closed tables, and no box is shown.
+TEST(FormLading, ClosingTheTablesUnderFilledDirectoriesShowsNoMessage) {
+    LadingFolders folders;
+    folders.addRow(schema::kOriginsFile, {{"OrNo", "O"}, {"OrName", "Origin"}});
+    folders.addRow(schema::kCarriersFile, {{"CaNo", "C"}, {"CaName", "Carrier"}});
+    folders.addRow(schema::kConsFile, {{"CoNo", "K"}, {"CoName", "Consignee"}});
+    folders.addRow(schema::kEquipFile, {{"EqPartNo", "P"}, {"EqPartName", "Part"}});
+    ScriptedDialogs dialogs;
+    {
+        TFormLading form;
+        form.setProgramFolder(folders.programDir);
+        activate(form);
+        ASSERT_EQ(child<RecordTab>(form, "Page4")->SavedNo(), QStringLiteral("C"));
+        dialogs.clear(); // the welcome of a folder without bills
+        form.CloseAllFiles();
+        EXPECT_TRUE(dialogs.calls.isEmpty()) << dialogs.errors().join(QLatin1Char('\n')).toStdString();
+        for (const char* page : {"Page7", "Page4", "Page5", "Page6"})
+            EXPECT_EQ(child<RecordTab>(form, page)->SavedNo(), QString()) << page;
+        form.session().Data.Carriers.open(); // the window goes with a table open again
+    }
+    EXPECT_TRUE(dialogs.calls.isEmpty()) << dialogs.errors().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(FormLading, MenuCommandsWithoutTheLibrary) {
