@@ -46,6 +46,14 @@ template <typename T = QWidget> T* child(const QObject& form, const char* name) 
 }
 QTabWidget* notebook(const TFormLading& form) { return child<QTabWidget>(form, "NBLading"); }
 
+// A record in each directory: origin "O", carrier "C", consignee "K", part "P".
+void addToEveryDirectory(LadingFolders& folders) {
+    folders.addRow(schema::kOriginsFile, {{"OrNo", "O"}, {"OrName", "Origin"}});
+    folders.addRow(schema::kCarriersFile, {{"CaNo", "C"}, {"CaName", "Carrier"}});
+    folders.addRow(schema::kConsFile, {{"CoNo", "K"}, {"CoName", "Consignee"}});
+    folders.addRow(schema::kEquipFile, {{"EqPartNo", "P"}, {"EqPartName", "Part"}});
+}
+
 } // namespace
 
 TEST(FormLading, NotebookPagesInOrder) {
@@ -225,11 +233,7 @@ TEST(FormLading, StoredDefaultsAreSelectedAgain) {
 // grids grow with it; the totals and the bill's buttons keep to the right of the detail grid.
 TEST(FormLading, PagesFillTheNotebookAtEveryWindowSize) {
     LadingFolders folders;
-    // Records in every directory, so that their editor panels are shown.
-    folders.addRow(schema::kOriginsFile, {{"OrNo", "O"}, {"OrName", "Origin"}});
-    folders.addRow(schema::kCarriersFile, {{"CaNo", "C"}, {"CaName", "Carrier"}});
-    folders.addRow(schema::kConsFile, {{"CoNo", "K"}, {"CoName", "Consignee"}});
-    folders.addRow(schema::kEquipFile, {{"EqPartNo", "P"}, {"EqPartName", "Part"}});
+    addToEveryDirectory(folders); // their editor panels shown
     StartedWindow started(folders);
     ScriptedDialogs& dialogs = started.dialogs;
     TFormLading& form = started.form;
@@ -390,10 +394,7 @@ TEST(FormLading, CloseAllFilesClosesEveryCursor) {
 // goes): the grids lose their record without reading the closed tables, and no box is shown.
 TEST(FormLading, ClosingTheTablesUnderFilledDirectoriesShowsNoMessage) {
     LadingFolders folders;
-    folders.addRow(schema::kOriginsFile, {{"OrNo", "O"}, {"OrName", "Origin"}});
-    folders.addRow(schema::kCarriersFile, {{"CaNo", "C"}, {"CaName", "Carrier"}});
-    folders.addRow(schema::kConsFile, {{"CoNo", "K"}, {"CoName", "Consignee"}});
-    folders.addRow(schema::kEquipFile, {{"EqPartNo", "P"}, {"EqPartName", "Part"}});
+    addToEveryDirectory(folders);
     ScriptedDialogs dialogs;
     {
         TFormLading form;
