@@ -2,12 +2,9 @@
 
 #include "lading/BillControls.h"
 #include "lading/BillList.h"
-#include "lading/DefaultsTab.h"
 #include "lading/DetailLines.h"
-#include "lading/MainWindow.h"
-#include "lading/LadingCursors.h"
+#include "lading/LadingSession.h"
 #include "lading/LadingWidgets.h"
-#include "lading/bills/BillListLogic.h"
 #include "lading/printing/BillPrintData.h"
 #include "platform/report/Form.h"
 #include "platform/ui/DataControls.h"
@@ -21,13 +18,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 using bills::BillParty;
 
 namespace {
 
+// A money-green editor panel on a page.
 QFrame* editorPanel(QWidget* page, const QString& name) {
     auto* panel = new QFrame(page);
     panel->setObjectName(name);
@@ -37,14 +34,32 @@ QFrame* editorPanel(QWidget* page, const QString& name) {
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, lading::colour::kMoneyGreen);
     panel->setPalette(palette);
-    panel->setGeometry(8, lading::kTabTop, 760, 480);
     return panel;
+}
+
+// What an editor panel leaves free around its contents, measured from its outer edges.
+void panelMargins(QLayout* layout, const QFrame* panel) {
+    const int frame = panel->frameWidth();
+    layout->setContentsMargins(8 - frame, 8 - frame, 10 - frame, 1 - frame);
+}
+
+// The row of Post, Close and the bill number at the top of an editor panel.
+QHBoxLayout* panelTop(ui::ShapeButton* post, ui::ShapeButton* close, QLabel* billNo) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    for (const auto& [widget, gap] : {std::pair<QWidget*, int>{post, 4}, {close, 8}, {billNo, 0}}) {
+        widget->setFixedSize(widget->size());
+        row->addWidget(widget);
+        row->addSpacing(gap);
+    }
+    row->addStretch(1);
+    return row;
 }
 
 QLabel* billNumberLabel(QWidget* panel, const QString& name) {
     auto* label = new QLabel(panel);
     label->setObjectName(name);
-    label->setGeometry(76, 8, 320, 24);
+    label->resize(320, 24);
     QFont font = label->font();
     font.setBold(true);
     font.setPointSize(font.pointSize() + 2);
@@ -104,12 +119,13 @@ private:
 
 } // namespace
 
-BillEditor::BillEditor(TFormLading& form, LadingCursors& data, reference::BillDefaults& numbering,
-                       QObject* parent)
-    : QObject(parent), m_form(form), m_lading(data.Lading),
-      m_logic({data.Lading, data.Lading2, data.Detail, data.Defaults, data.LadLU}, numbering) {
-    buildBill(data);
-    buildBill2(data);
+BillEditor::BillEditor(LadingSession& session, QWidget* parent)
+    : LadingTab(session, QStringLiteral("Page1"),
+                {lading::PageBill, QStringLiteral("Bill"), lading::colour::kGreen, 100}, parent),
+      m_logic(session.bill) {
+    setFont(lading::windowFont()); // sizes below are measured in the window's font
+    buildBill();
+    buildBill2();
 
     for (QWidget* panel : {static_cast<QWidget*>(PnlBillEdit), static_cast<QWidget*>(PnlBillEdit2)}) {
         for (ui::DbEdit* edit : panel->findChildren<ui::DbEdit*>())
@@ -135,33 +151,38 @@ BillEditor::BillEditor(TFormLading& form, LadingCursors& data, reference::BillDe
     connect(BtnBillDestCoNoDel, &ui::ShapeButton::clicked, this, &BillEditor::BtnBillDestCoNoDelClick);
     connect(BtnBillRemitToOrNoDel, &ui::ShapeButton::clicked, this, &BillEditor::BtnBillRemitToOrNoDelClick);
 
-    connect(BtnBillAdd, &ui::ShapeButton::clicked, this, [this] { BtnBillAddClick(BtnBillAdd); });
-    connect(BtnBillEdit, &ui::ShapeButton::clicked, this, [this] { m_form.TabBillList->BtnBillEditClick(); });
+    connect(BtnBillAdd, &ui::ShapeButton::clicked, this, [this] { BtnBillAddClick(); });
+    connect(BtnBillEdit, &ui::ShapeButton::clicked, this, &BillEditor::BtnBillEditClick);
     for (ui::ShapeButton* post : {BtnBillPost, BtnBillPost2})
         connect(post, &ui::ShapeButton::clicked, this, [this] { BtnBillPostClick(); });
     for (ui::ShapeButton* close : {BtnBillClose, BtnBillClose2})
         connect(close, &ui::ShapeButton::clicked, this, &BillEditor::BtnBillCloseClick);
     connect(BtnLaNotes, &QPushButton::clicked, this, &BillEditor::BtnLaNotesClick);
-    for (QPushButton* print : {PnlDetail->BtnRptStrSh, PnlDetail->BtnEmailBOL})
-        connect(print, &QPushButton::clicked, this, [this, print] { BtnRptStrShClick(print); });
+    connect(PnlDetail, &DetailLines::printRequested, this, &BillEditor::BtnRptStrShClick);
+    connect(PnlDetail, &DetailLines::labelsRequested, this, &BillEditor::labelsRequested);
+    connect(m_list, &BillList::copyRequested, this, [this] { BtnBillAddClick(true); });
+    connect(m_list, &BillList::listShown, this, &BillEditor::billListShown);
+    connect(m_list, &BillList::billSelected, this, &BillEditor::billSelected);
 
-    connect(&m_logic, &bills::BillEditorLogic::changed, this, &BillEditor::showState);
-    showState();
+    connect(&m_logic, &bills::BillEditorLogic::changed, this, &BillEditor::showEditor);
+    showEditor();
 }
 
-void BillEditor::buildBill(LadingCursors& data) {
+BillEditor::~BillEditor() {
+    if (m_page2 && !m_page2->parent()) delete m_page2; // never placed in a notebook
+}
+
+void BillEditor::buildBill() {
     using lading::colour::kGreen;
-    Page1 = new QWidget;
-    Page1->setObjectName(QStringLiteral("Page1"));
-    Page1->setFont(m_form.font()); // sizes below are measured in the window's font
+    LadingCursors& data = m_session.Data;
     LblBillHdr =
-        lading::makeHeading(Page1, QStringLiteral("LblBillHdr"), QStringLiteral("Bill of Lading"), kGreen);
-    BtnBillAdd = lading::makeShape(Page1, QStringLiteral("BtnBillAdd"), ui::ShapeButton::Plus, kGreen,
+        lading::makeHeading(this, QStringLiteral("LblBillHdr"), QStringLiteral("Bill of Lading"), kGreen);
+    BtnBillAdd = lading::makeShape(this, QStringLiteral("BtnBillAdd"), ui::ShapeButton::Plus, kGreen,
                                    QStringLiteral("Start a new Bill of Lading"), QRect(430, 8, 28, 25));
-    BtnBillEdit = lading::makeShape(Page1, QStringLiteral("BtnBillEdit"), ui::ShapeButton::Triangle, kGreen,
+    BtnBillEdit = lading::makeShape(this, QStringLiteral("BtnBillEdit"), ui::ShapeButton::Triangle, kGreen,
                                     QStringLiteral("Open an existing bill of lading"), QRect(462, 8, 28, 25));
 
-    PnlBillEdit = editorPanel(Page1, QStringLiteral("PnlBillEdit"));
+    PnlBillEdit = editorPanel(this, QStringLiteral("PnlBillEdit"));
     BtnBillPost = lading::makePost(PnlBillEdit, QStringLiteral("BtnBillPost"), kGreen, QRect(8, 8, 28, 25));
     BtnBillClose = lading::makeShape(PnlBillEdit, QStringLiteral("BtnBillClose"), ui::ShapeButton::Cross,
                                      kGreen, QStringLiteral("Close this bill"), QRect(40, 8, 28, 25));
@@ -297,26 +318,45 @@ void BillEditor::buildBill(LadingCursors& data) {
     right->addStretch(1);
     columns->addStretch(1);
 
-    header->move(8, 38);
-    header->resize(header->sizeHint());
-
-    PnlDetail = new DetailLines(m_form, m_logic, data.Detail, data.EquipShadow, PnlBillEdit);
-    PnlDetail->move(8, header->geometry().bottom() + 6);
+    PnlDetail = new DetailLines(m_logic, data.Detail, data.EquipShadow, PnlBillEdit);
     LblBillDetFooter = new QLabel(
         QStringLiteral("* New origins, carriers and consignees must be defined before they can be used."),
         PnlBillEdit);
     LblBillDetFooter->setObjectName(QStringLiteral("LblBillDetFooter"));
-    LblBillDetFooter->setGeometry(8, 460, 700, 16);
+    LblBillDetFooter->setFixedSize(700, 16);
+
+    // In the panel: Post, Close and the number; the header as it needs; the detail lines filling
+    // the rest down to the footer.
+    auto* panel = new QVBoxLayout(PnlBillEdit);
+    panelMargins(panel, PnlBillEdit);
+    panel->setSpacing(0);
+    panel->addLayout(panelTop(BtnBillPost, BtnBillClose, LblLaNo));
+    panel->addSpacing(5);
+    header->setFixedSize(header->sizeHint()); // the size it is built with; the lines take the rest
+    panel->addWidget(header);
+    panel->addSpacing(5);
+    panel->addWidget(PnlDetail, 1);
+    panel->addSpacing(4);
+    panel->addWidget(LblBillDetFooter);
+
+    // The bill list stands exactly where the editor panel stands.
+    m_list = new BillList(m_session, this);
+    auto* place = new QGridLayout;
+    place->setContentsMargins(0, 0, 0, 0);
+    place->addWidget(PnlBillEdit, 0, 0);
+    place->addWidget(m_list, 0, 0);
+    lading::pageLayout(this, LblBillHdr, {BtnBillAdd, BtnBillEdit})->addLayout(place, 1);
 }
 
-void BillEditor::buildBill2(LadingCursors& data) {
+void BillEditor::buildBill2() {
     using lading::colour::kGreen;
-    Page8 = new QWidget;
-    Page8->setObjectName(QStringLiteral("Page8"));
-    Page8->setFont(m_form.font());
+    LadingCursors& data = m_session.Data;
+    m_page2 = new LadingTab(m_session, QStringLiteral("Page8"),
+                            {lading::PageBill2, QStringLiteral("Bill 2"), kGreen, 100});
+    m_page2->setFont(lading::windowFont());
     LblBill2Hdr =
-        lading::makeHeading(Page8, QStringLiteral("LblBill2Hdr"), QStringLiteral("Bill of Lading"), kGreen);
-    PnlBillEdit2 = editorPanel(Page8, QStringLiteral("PnlBillEdit2"));
+        lading::makeHeading(m_page2, QStringLiteral("LblBill2Hdr"), QStringLiteral("Bill of Lading"), kGreen);
+    PnlBillEdit2 = editorPanel(m_page2, QStringLiteral("PnlBillEdit2"));
     BtnBillPost2 =
         lading::makePost(PnlBillEdit2, QStringLiteral("BtnBillPost2"), kGreen, QRect(8, 8, 28, 25));
     BtnBillClose2 = lading::makeShape(PnlBillEdit2, QStringLiteral("BtnBillClose2"), ui::ShapeButton::Cross,
@@ -357,8 +397,15 @@ void BillEditor::buildBill2(LadingCursors& data) {
     notes->addWidget(BtnLaNotes);
     notes->addStretch(1);
     rows->addLayout(notes);
-    body->move(8, 44);
-    body->resize(body->sizeHint());
+
+    auto* panel = new QVBoxLayout(PnlBillEdit2);
+    panelMargins(panel, PnlBillEdit2);
+    panel->setSpacing(0);
+    panel->addLayout(panelTop(BtnBillPost2, BtnBillClose2, LblLaNo2));
+    panel->addSpacing(11);
+    panel->addWidget(body, 0, Qt::AlignLeft);
+    panel->addStretch(1);
+    lading::pageLayout(m_page2, LblBill2Hdr)->addWidget(PnlBillEdit2, 1);
 
     MMDLaNotes = new ui::MemoDialog(QStringLiteral("MMDLaNotes"), PnlBillEdit2);
     MMDLaNotes->setCaption(QStringLiteral("Bill Notes"));
@@ -368,12 +415,12 @@ void BillEditor::buildBill2(LadingCursors& data) {
 void BillEditor::StartUp() {
     m_logic.setStartingUp(true);
     m_logic.startUp();
-    m_form.TabBillList->showState();
-    showState();
+    m_list->showState();
+    showEditor();
 }
 
 bool BillEditor::commitTyping() {
-    PnlDetail->DBGDetail->commitEditing();
+    PnlDetail->commitEditing();
     if (!EFLaDate->commit()) return false;
     for (lading::LookupCombo* lookup : {LULaOrNo, LULaCaNo, LULaCoNo, LULaDestCoNo, LULaRemitToOrNo})
         lookup->commit();
@@ -381,6 +428,11 @@ bool BillEditor::commitTyping() {
 }
 
 void BillEditor::showState() {
+    showEditor();
+    m_list->showState();
+}
+
+void BillEditor::showEditor() {
     const bool open = m_logic.isOpen();
     PnlBillEdit->setVisible(open);
     PnlBillEdit2->setVisible(open);
@@ -403,29 +455,32 @@ void BillEditor::showUnsaved(bool unsaved) {
         b->setEnabled(!unsaved); // green when enabled, silver when not
 }
 
-void BillEditor::BtnBillAddClick(QObject* sender) {
-    const bool copy = sender && sender == m_form.TabBillList->BtnLadLUCopy;
+void BillEditor::BtnBillAddClick(bool copy) {
     if (!commitTyping()) return;
-    DefaultsTab& defaults = *m_form.TabDefaults;
-    if (!lading::commitEdits(&defaults)) return;
+    bool ready = true;
+    emit billNumberWanted(&ready); // the numbering works with the defaults as shown
+    if (!ready) return;
     bool made = false;
     {
         lading::Hourglass hourglass;
-        defaults.DefaultsFieldChanged(); // the numbering works with the defaults as shown
-        made = copy ? m_form.TabBillList->Logic().copy() : m_logic.newBill();
-        defaults.DefaultsFieldChanged(); // the sample shows the next number
-        defaults.BtnDefaultsPost->setPending(defaults.Logic().hasUnsavedChanges());
+        made = copy ? m_session.billList.copy() : m_logic.newBill();
+        emit billNumberTaken();
     }
     if (made) EFLaDate->setFocus();
 }
 
+void BillEditor::BtnBillEditClick() {
+    lading::Hourglass hourglass;
+    m_session.billList.open();
+}
+
 bool BillEditor::BtnBillPostClick() {
-    const bool starting = m_form.StartingUp;
+    const bool starting = m_session.StartingUp;
     m_logic.setStartingUp(starting);
     if (!starting) {
         if (!commitTyping()) return false;
         if (m_logic.isOpen()) {
-            if (m_form.NBLading->currentIndex() != TFormLading::PageBill)
+            if (!isVisibleTo(window())) // another page is shown
                 EFLaDecVal1->setFocus();
             else
                 EFLaDate->setFocus();
@@ -437,7 +492,7 @@ bool BillEditor::BtnBillPostClick() {
 void BillEditor::BtnBillCloseClick() {
     if (!commitTyping()) return;
     lading::Hourglass hourglass;
-    m_form.TabBillList->Logic().closeBill();
+    m_session.billList.closeBill();
 }
 
 void BillEditor::LadingFieldChanged() {
@@ -492,20 +547,26 @@ void BillEditor::BtnLaNotesClick() {
     if (m_logic.isOpen() && MMDLaNotes->execute()) LadingFieldChanged();
 }
 
-void BillEditor::BtnRptStrShClick(QObject* sender) {
+void BillEditor::BtnRptStrShClick(bool email) {
     // E-mail mode needs the e-mail window; its button stays disabled until then.
-    if (sender == PnlDetail->BtnEmailBOL || !m_logic.isOpen()) return;
+    if (email || !m_logic.isOpen()) return;
     {
         lading::Hourglass hourglass;
         if (!BtnBillPostClick()) return; // a bill that could not be saved is not printed
     }
-    printing::BillPrintData data(m_form.Data.AdsConn, m_form.Context.DataDir.get());
-    data.setRefPOPrefix(m_form.TabDefaults->RGDefRefPO->itemIndex() != 1);
-    PrintMode print(m_form.RvProjectBOL, m_form.RvSystem1);
-    printing::runBillOutput(data, m_logic.billNo(), m_form.Data.Report, print, [](bool busy) {
+    printing::BillPrintData data(m_session.Data.AdsConn, m_session.Context.DataDir.get());
+    data.setRefPOPrefix(m_session.numbering.settings().refPO != 1); // as the Defaults tab shows it
+    PrintMode print(m_session.RvProjectBOL, m_session.RvSystem1);
+    printing::runBillOutput(data, m_logic.billNo(), m_session.Data.Report, print, [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QApplication::restoreOverrideCursor();
     });
+}
+
+bool BillEditor::saveOpenBill() {
+    if (!m_logic.isOpen()) return true;
+    if (!commitTyping()) return false;
+    return !m_logic.hasUnsavedChanges() || BtnBillPostClick();
 }

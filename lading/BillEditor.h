@@ -7,21 +7,17 @@
 // the Post buttons are lit (green) and New and Open greyed while the open bill has unsaved changes.
 #pragma once
 
+#include "lading/LadingTab.h"
 #include "lading/bills/BillEditorLogic.h"
 
-#include <QObject>
+#include <QPointer>
 
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QWidget;
+class BillList;
 class DetailLines;
-class TFormLading;
-struct LadingCursors;
-namespace reference {
-class BillDefaults;
-}
 namespace lading {
 class DateField;
 class LookupCombo;
@@ -34,22 +30,25 @@ class MemoDialog;
 class ShapeButton;
 } // namespace ui
 
-class BillEditor : public QObject {
+// The page "Bill" (Page1) is this tab; it builds the page "Bill 2" (Page8, secondPage()) and the
+// bill list on its own page. Both pages work on the session's bill logic.
+class BillEditor : public LadingTab {
     Q_OBJECT
 public:
-    // Builds the pages "Bill" (Page1) and "Bill 2" (Page8) over the window's cursors. numbering:
-    // the Defaults tab's logic, which takes the numbers of new bills.
-    BillEditor(TFormLading& form, LadingCursors& data, reference::BillDefaults& numbering,
-               QObject* parent = nullptr);
+    explicit BillEditor(LadingSession& session, QWidget* parent = nullptr);
+    ~BillEditor() override;
 
-    bills::BillEditorLogic& Logic() { return m_logic; }
+    // The page "Bill 2".
+    LadingTab* secondPage() const { return m_page2; }
 
     // Start-up: opens Lading and Lading2, hides the editor panels and the list, runs Post.
-    void StartUp();
+    void StartUp() override;
 
     // --- handlers ---
-    // New bill; in copy mode (sender: the bill list's BtnLadLUCopy) a copy of the list's bill.
-    void BtnBillAddClick(QObject* sender = nullptr);
+    // New bill; with copy (the bill list's BtnLadLUCopy) a copy of the list's bill.
+    void BtnBillAddClick(bool copy = false);
+    // Opens the bill list in place of the bill editor (nothing when there are no bills).
+    void BtnBillEditClick();
     // Post: the field being edited hands over its text, then the bill and its current line are
     // saved. false when that failed (message shown).
     bool BtnBillPostClick();
@@ -68,17 +67,45 @@ public:
     // "Print Bill" (and "E-mail Bill", whose e-mail mode is not available yet): saves the bill,
     // fills Report and runs the bill of lading through the report system (Output Options, then
     // preview, printer or file).
-    void BtnRptStrShClick(QObject* sender);
+    void BtnRptStrShClick(bool email);
 
     // Hands every typed text of the editor to the bill (entry fields, the date, the lookups, a
     // grid cell). false when a field refused its text (message shown, focus on it).
     bool commitTyping();
     // Shows what the logic holds: panels, bill number, buttons, the COD controls, the remit-to
-    // caption and the totals.
+    // caption, the totals and the bill list.
     void showState();
+    // Saves the open bill's pending changes (closing the program, closing the tables). false when
+    // that failed (message shown).
+    bool saveOpenBill();
 
-    QWidget* Page1 = nullptr;
-    QWidget* Page8 = nullptr;
+signals:
+    // A new or copied bill is about to take its number: pending edits of the numbering are to be
+    // handed over first. A receiver that cannot hand them over clears *ready (message shown): no
+    // bill is made then.
+    void billNumberWanted(bool* ready);
+    // A new or copied bill took its number (or failed to): the numbering moved on.
+    void billNumberTaken();
+    // "Print Labels" was clicked.
+    void labelsRequested();
+    // The bill list was shown; a bill of the list was opened.
+    void billListShown();
+    void billSelected();
+
+private:
+    // The editor's part of showState(), after every change of the bill logic.
+    void showEditor();
+    void buildBill();
+    void buildBill2();
+    void choose(bills::BillParty party, const QString& number);
+    void clear(bills::BillParty party);
+    // Post buttons lit and New / Open greyed while there are unsaved changes; the other way round
+    // otherwise.
+    void showUnsaved(bool unsaved);
+
+    bills::BillEditorLogic& m_logic;
+    QPointer<LadingTab> m_page2; // the notebook may delete it first
+    BillList* m_list = nullptr;
 
     // "Bill"
     QLabel* LblBillHdr = nullptr;
@@ -128,17 +155,4 @@ public:
     ui::DbEdit* EFLaAttn = nullptr;
     QPushButton* BtnLaNotes = nullptr;
     ui::MemoDialog* MMDLaNotes = nullptr;
-
-private:
-    void buildBill(LadingCursors& data);
-    void buildBill2(LadingCursors& data);
-    void choose(bills::BillParty party, const QString& number);
-    void clear(bills::BillParty party);
-    // Post buttons lit and New / Open greyed while there are unsaved changes; the other way round
-    // otherwise.
-    void showUnsaved(bool unsaved);
-
-    TFormLading& m_form;
-    db::Table& m_lading;
-    bills::BillEditorLogic m_logic;
 };

@@ -1,22 +1,20 @@
 #include "lading/BillList.h"
 
-#include "lading/BillEditor.h"
-#include "lading/MainWindow.h"
+#include "lading/LadingSession.h"
 #include "lading/LadingWidgets.h"
-#include "lading/ReportsTab.h"
 #include "platform/db/Db.h"
 #include "platform/ui/DbGrid.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QVBoxLayout>
 
-BillList::BillList(TFormLading& form, bills::BillEditorLogic& editor, db::Table& listCursor, QWidget* parent)
-    : QFrame(parent), m_form(form), m_logic(editor) {
+BillList::BillList(LadingSession& session, QWidget* parent) : QFrame(parent), m_session(session) {
     using lading::colour::kGreen;
     setObjectName(QStringLiteral("PnlBillLU"));
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
-    setGeometry(8, lading::kTabTop, 760, 480);
 
     DBGLadLU = new ui::DbGrid(QStringLiteral("DBGLadLU"), this);
     QList<ui::GridColumn> columns;
@@ -26,52 +24,59 @@ BillList::BillList(TFormLading& form, bills::BillEditorLogic& editor, db::Table&
     DBGLadLU->setTitleColors(kGreen, Qt::white);
     // A plain click selects one row, Shift+click a range.
     DBGLadLU->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGLadLU->setTable(&listCursor);
-    DBGLadLU->move(8, 8);
+    DBGLadLU->setTable(&session.Data.LadLU);
 
-    BtnLadLUSelect =
-        lading::makeShape(this, QStringLiteral("BtnLadLUSelect"), ui::ShapeButton::Triangle, kGreen,
-                          QStringLiteral("Select indicated bill of lading"), QRect(8, 0, 28, 22));
+    const auto button = [this](const char* name, ui::ShapeButton::Shape shape, const char* hint, QSize size) {
+        ui::ShapeButton* b = lading::makeShape(this, QString::fromLatin1(name), shape, kGreen,
+                                               QString::fromLatin1(hint), QRect(QPoint(), size));
+        b->setFixedSize(size);
+        return b;
+    };
+    BtnLadLUSelect = button("BtnLadLUSelect", ui::ShapeButton::Triangle, "Select indicated bill of lading",
+                            QSize(28, 22));
     BtnLadLUSelect->makeDefaultIn(this);
-    BtnLadLUDel = lading::makeShape(this, QStringLiteral("BtnLadLUDel"), ui::ShapeButton::Bar, kGreen,
-                                    QStringLiteral("Delete indicated bill of lading"), QRect(44, 0, 28, 18));
-    BtnLadLUCopy = lading::makeShape(this, QStringLiteral("BtnLadLUCopy"), ui::ShapeButton::None, kGreen,
-                                     QStringLiteral("Copy hightlighted bill to new bill (\"clone\")"),
-                                     QRect(80, 0, 56, 25));
+    BtnLadLUDel = button("BtnLadLUDel", ui::ShapeButton::Bar, "Delete indicated bill of lading", QSize(28, 18));
+    BtnLadLUCopy = button("BtnLadLUCopy", ui::ShapeButton::None,
+                          "Copy hightlighted bill to new bill (\"clone\")", QSize(56, 25));
     BtnLadLUCopy->setText(QStringLiteral(" Copy"));
+
+    // The grid fills the panel; the buttons in a row below it, each a little lower than Copy.
+    auto* panel = new QVBoxLayout(this);
+    const int frame = frameWidth(); // the margins are measured from the outer edges
+    panel->setContentsMargins(8 - frame, 8 - frame, 20 - frame, 2 - frame);
+    panel->setSpacing(8);
+    panel->addWidget(DBGLadLU, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    for (const auto& [button, drop] :
+         {std::pair<QWidget*, int>{BtnLadLUSelect, 4}, {BtnLadLUDel, 6}, {BtnLadLUCopy, 0}}) {
+        auto* column = new QVBoxLayout;
+        column->addSpacing(drop);
+        column->addWidget(button);
+        column->addStretch(1);
+        buttons->addLayout(column);
+    }
+    buttons->addStretch(1);
+    panel->addLayout(buttons);
 
     connect(DBGLadLU, &QAbstractItemView::doubleClicked, this, &BillList::DBGLadLUDblClick);
     connect(DBGLadLU, &ui::DbGrid::titleButtonClicked, this, &BillList::DBGLadLUTitleButtonClick);
     connect(BtnLadLUSelect, &ui::ShapeButton::clicked, this, &BillList::DBGLadLUDblClick);
     connect(BtnLadLUDel, &ui::ShapeButton::clicked, this, &BillList::BtnLadLUDelClick);
-    connect(BtnLadLUCopy, &ui::ShapeButton::clicked, this, &BillList::BtnLadLUCopyClick);
-    connect(&m_logic, &bills::BillListLogic::changed, this, &BillList::showState);
-    connect(&editor, &bills::BillEditorLogic::changed, this, &BillList::showState);
+    connect(BtnLadLUCopy, &ui::ShapeButton::clicked, this, &BillList::copyRequested);
+    connect(&session.billList, &bills::BillListLogic::changed, this, &BillList::showState);
+    connect(&session.bill, &bills::BillEditorLogic::changed, this, &BillList::showState);
     hide();
 }
 
-void BillList::layoutPanel() {
-    const QFrame* editor = m_form.TabBill->PnlBillEdit;
-    setGeometry(editor->geometry());
-    DBGLadLU->resize(width() - DBGLadLU->x() - 20, height() - 44);
-    BtnLadLUSelect->move(BtnLadLUSelect->x(), height() - 24);
-    BtnLadLUDel->move(BtnLadLUDel->x(), height() - 22);
-    BtnLadLUCopy->move(BtnLadLUCopy->x(), height() - 28);
-}
-
 void BillList::showState() {
-    if (!m_logic.isShown()) {
+    if (!m_session.billList.isShown()) {
         hide();
         return;
     }
-    layoutPanel();
-    refreshReportsQuickSet();
+    emit listShown();
     show();
     raise();
-}
-
-void BillList::refreshReportsQuickSet() {
-    if (m_form.TabReports) m_form.TabReports->SetUpCalendars();
 }
 
 QStringList BillList::selectedBills() const {
@@ -84,21 +89,12 @@ QStringList BillList::selectedBills() const {
     return numbers;
 }
 
-void BillList::BtnBillEditClick() {
-    lading::Hourglass hourglass;
-    m_logic.open();
-}
-
 void BillList::DBGLadLUDblClick() {
-    if (m_logic.select()) refreshReportsQuickSet();
+    if (m_session.billList.select()) emit billSelected();
 }
 
 void BillList::BtnLadLUDelClick() {
-    m_logic.deleteBills(selectedBills());
-}
-
-void BillList::BtnLadLUCopyClick() {
-    m_form.TabBill->BtnBillAddClick(BtnLadLUCopy);
+    m_session.billList.deleteBills(selectedBills());
 }
 
 void BillList::DBGLadLUTitleButtonClick(const QString&) {

@@ -1,16 +1,18 @@
 #include "lading/CompanyTab.h"
 
-#include "lading/MainWindow.h"
+#include "lading/LadingSession.h"
 #include "lading/LadingWidgets.h"
 #include "platform/ui/DataControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
-CompanyTab::CompanyTab(TFormLading& form, db::Table& shipper, QWidget* parent)
-    : QWidget(parent), m_form(form), m_shipper(shipper), m_rec(shipper) {
-    setObjectName(QStringLiteral("Page3"));
-    setFont(form.font());
+CompanyTab::CompanyTab(LadingSession& session, db::Table& shipper, QWidget* parent)
+    : LadingTab(session, QStringLiteral("Page3"),
+                {lading::PageCompany, QStringLiteral("Company"), lading::colour::kRed, 60}, parent),
+      m_shipper(shipper), m_rec(shipper) {
+    setFont(lading::windowFont());
     LblShHdr = lading::makeHeading(this, QStringLiteral("LblShHdr"), QStringLiteral("Company Information"),
                                    lading::colour::kRed);
     BtnShipperPost =
@@ -51,8 +53,9 @@ CompanyTab::CompanyTab(TFormLading& form, db::Table& shipper, QWidget* parent)
         rows->addRow(QStringLiteral("Country"))->addWidget(field(QStringLiteral("Country"), 30));
     }
     rows->finish();
-    block->move(8, lading::kTabTop);
-    block->adjustSize();
+    QVBoxLayout* page = lading::pageLayout(this, LblShHdr, {BtnShipperPost});
+    page->addWidget(block, 0, Qt::AlignLeft);
+    page->addStretch(1);
 }
 
 void CompanyTab::StartUp() {
@@ -61,7 +64,7 @@ void CompanyTab::StartUp() {
 }
 
 bool CompanyTab::BtnShipperPostClick() {
-    if (!m_form.StartingUp && !lading::commitEdits(this)) return false;
+    if (!m_session.StartingUp && !lading::commitEdits(this)) return false;
     if (!m_rec.post()) return false;
     BtnShipperPost->setPending(false);
     return true;

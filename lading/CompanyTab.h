@@ -2,12 +2,10 @@
 // address that prints in its place on COD and third party bills.
 #pragma once
 
+#include "lading/LadingTab.h"
 #include "lading/reference/ShipperRecord.h"
 
-#include <QWidget>
-
 class QLabel;
-class TFormLading;
 namespace db {
 class Table;
 }
@@ -15,27 +13,25 @@ namespace ui {
 class ShapeButton;
 }
 
-class CompanyTab : public QWidget {
+class CompanyTab : public LadingTab {
     Q_OBJECT
 public:
-    CompanyTab(TFormLading& form, db::Table& shipper, QWidget* parent = nullptr);
+    CompanyTab(LadingSession& session, db::Table& shipper, QWidget* parent = nullptr);
 
     // Start-up: opens Shipper and runs Shipper Post.
-    void StartUp();
+    void StartUp() override;
 
     // --- handlers ---
     bool BtnShipperPostClick();
     void ShipperFieldChanged();
 
-    // Leaving the tab (or the program): saves pending edits; false when that failed (stay).
-    bool saveIfChanged();
+    bool saveIfChanged() override;
+
+private:
+    db::Table& m_shipper;
+    reference::ShipperRecord m_rec;
 
     QLabel* LblShHdr = nullptr;
     QLabel* LblShRemHdr = nullptr;
     ui::ShapeButton* BtnShipperPost = nullptr;
-
-private:
-    TFormLading& m_form;
-    db::Table& m_shipper;
-    reference::ShipperRecord m_rec;
 };

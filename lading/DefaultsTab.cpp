@@ -1,8 +1,7 @@
 #include "lading/DefaultsTab.h"
 
-#include "lading/MainWindow.h"
+#include "lading/LadingSession.h"
 #include "lading/LadingWidgets.h"
-#include "lading/ReportsTab.h"
 #include "platform/db/Db.h"
 #include "platform/ui/DataControls.h"
 
@@ -26,11 +25,11 @@ ui::DbRadioGroup* radioGroup(QWidget* parent, db::Table* defaults, const QString
 
 } // namespace
 
-DefaultsTab::DefaultsTab(TFormLading& form, db::Table& defaults, db::Table& pathTab, db::Table& lading2,
-                         QWidget* parent)
-    : QWidget(parent), m_form(form), m_defaults(defaults), m_logic(defaults, pathTab, lading2) {
-    setObjectName(QStringLiteral("Page2"));
-    setFont(form.font());
+DefaultsTab::DefaultsTab(LadingSession& session, QWidget* parent)
+    : LadingTab(session, QStringLiteral("Page2"),
+                {lading::PageDefaults, QStringLiteral("Defaults"), lading::colour::kPurple, 50}, parent),
+      m_defaults(session.Data.Defaults), m_logic(session.numbering) {
+    setFont(lading::windowFont());
     LblDefHdr = lading::makeHeading(this, QStringLiteral("LblDefHdr"), QStringLiteral("Default Values"),
                                     lading::colour::kPurple);
     BtnDefaultsPost = lading::makePost(this, QStringLiteral("BtnDefaultsPost"), lading::colour::kPurple,
@@ -142,8 +141,9 @@ DefaultsTab::DefaultsTab(TFormLading& form, db::Table& defaults, db::Table& path
     for (ui::DbRadioGroup* group : block->findChildren<ui::DbRadioGroup*>())
         connect(group, &ui::DbRadioGroup::fieldChanged, this, &DefaultsTab::DefaultsFieldChanged);
 
-    block->move(8, lading::kTabTop);
-    block->adjustSize();
+    QVBoxLayout* page = lading::pageLayout(this, LblDefHdr, {BtnDefaultsPost});
+    page->addWidget(block, 0, Qt::AlignLeft);
+    page->addStretch(1);
 }
 
 reference::DefaultsSettings DefaultsTab::shownSettings() const {
@@ -176,7 +176,7 @@ void DefaultsTab::StartUp() {
 }
 
 bool DefaultsTab::BtnDefaultsPostClick() {
-    if (!m_form.StartingUp && !lading::commitEdits(this)) return false;
+    if (!m_session.StartingUp && !lading::commitEdits(this)) return false;
     m_logic.setSettings(shownSettings());
     if (!m_logic.post()) return false;
     BtnDefaultsPost->setPending(false);
@@ -200,15 +200,28 @@ bool DefaultsTab::saveIfChanged() {
 }
 
 std::optional<QString> DefaultsTab::TakeBillNumber() {
-    if (!lading::commitEdits(this)) return std::nullopt;
-    DefaultsFieldChanged();
+    bool ready = true;
+    handOverNumbering(&ready);
+    if (!ready) return std::nullopt;
     std::optional<QString> number = m_logic.takeBillNumber();
-    showSample();
-    BtnDefaultsPost->setPending(m_logic.hasUnsavedChanges());
+    showNumbering();
     return number;
+}
+
+void DefaultsTab::handOverNumbering(bool* ready) {
+    if (!lading::commitEdits(this)) {
+        *ready = false;
+        return;
+    }
+    DefaultsFieldChanged(); // the numbering works with the defaults as shown
+}
+
+void DefaultsTab::showNumbering() {
+    DefaultsFieldChanged(); // the sample shows the next number
+    BtnDefaultsPost->setPending(m_logic.hasUnsavedChanges());
 }
 
 void DefaultsTab::RGDefLangChange() {
     lading::Hourglass hourglass;
-    m_form.TabReports->SetUpCalendars();
+    emit languageChanged();
 }

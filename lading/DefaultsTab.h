@@ -4,14 +4,12 @@
 // input and shows the sample.
 #pragma once
 
+#include "lading/LadingTab.h"
 #include "lading/reference/BillDefaults.h"
-
-#include <QWidget>
 
 #include <optional>
 
 class QLabel;
-class TFormLading;
 namespace db {
 class Table;
 }
@@ -21,31 +19,48 @@ class DbRadioGroup;
 class ShapeButton;
 } // namespace ui
 
-class DefaultsTab : public QWidget {
+// The tab works on the session's numbering (reference::BillDefaults), which the bill editor takes
+// the numbers of new bills from.
+class DefaultsTab : public LadingTab {
     Q_OBJECT
 public:
-    // lading2: the second bill cursor, for the look-up of a taken bill number.
-    DefaultsTab(TFormLading& form, db::Table& defaults, db::Table& pathTab, db::Table& lading2,
-                QWidget* parent = nullptr);
+    DefaultsTab(LadingSession& session, QWidget* parent = nullptr);
 
     // Start-up: opens Defaults, chooses "English", loads the four settings rows (creating each
     // missing one with its default), shows the sample and runs Defaults Post.
-    void StartUp();
+    void StartUp() override;
 
     // --- handlers ---
     bool BtnDefaultsPostClick();
     void DefaultsFieldChanged();
     void RGDefLangChange();
 
-    // Leaving the tab (or the program): saves pending edits; false when refused (stay).
-    bool saveIfChanged();
+    bool saveIfChanged() override;
 
-    // The number of a new or copied bill (the bill editor calls it before it writes anything):
-    // pending edits of this tab are saved, the number is the sample, and the current number goes
-    // up by one. None when refused (message shown; the current number stays).
+    // The number of a new or copied bill: pending edits of this tab are saved, the number is the
+    // sample, and the current number goes up by one. None when refused (message shown; the current
+    // number stays).
     std::optional<QString> TakeBillNumber();
 
-    reference::BillDefaults& Logic() { return m_logic; }
+    // A new or copied bill is about to take its number (BillEditor::billNumberWanted): what the
+    // fields show is handed to the numbering. *ready is cleared when a field refused its text
+    // (message shown, focus on it).
+    void handOverNumbering(bool* ready);
+    // A number was taken: the sample shows the next one, the Post button whether anything is left
+    // to save.
+    void showNumbering();
+
+signals:
+    // The language of the window was chosen (at start-up and on RGDefLang): dates are shown anew.
+    void languageChanged();
+
+private:
+    // What the plain controls show.
+    reference::DefaultsSettings shownSettings() const;
+    void showSample();
+
+    db::Table& m_defaults;
+    reference::BillDefaults& m_logic;
 
     QLabel* LblDefHdr = nullptr;
     ui::DbEdit* EFDefNoPrefix = nullptr;
@@ -65,13 +80,4 @@ public:
     ui::DbEdit* EFDefVehNoData = nullptr;
     ui::DbEdit* EFDefRouteData = nullptr;
     ui::ShapeButton* BtnDefaultsPost = nullptr;
-
-private:
-    // What the plain controls show.
-    reference::DefaultsSettings shownSettings() const;
-    void showSample();
-
-    TFormLading& m_form;
-    db::Table& m_defaults;
-    reference::BillDefaults m_logic;
 };

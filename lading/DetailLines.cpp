@@ -1,7 +1,6 @@
 #include "lading/DetailLines.h"
 
 #include "lading/BillControls.h"
-#include "lading/MainWindow.h"
 #include "lading/LadingWidgets.h"
 #include "lading/bills/BillEditorLogic.h"
 #include "lading/bills/DetailLinesLogic.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/TitleHeader.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -320,34 +321,33 @@ void DetailGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 // ---------------------------------------------------------------------------------------------
 // DetailLines
 
-DetailLines::DetailLines(TFormLading& form, bills::BillEditorLogic& bill, db::Table& detail,
-                         db::Table& equipSearch, QWidget* parent)
-    : QFrame(parent), m_form(form), m_bill(bill) {
+DetailLines::DetailLines(bills::BillEditorLogic& bill, db::Table& detail, db::Table& equipSearch, QWidget* parent)
+    : QFrame(parent), m_bill(bill) {
     using lading::colour::kGreen;
     setObjectName(QStringLiteral("PnlDetail"));
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
-    setGeometry(8, 250, 740, 200);
 
     LblBillDetHdr = new QLabel(QStringLiteral("Bill Details"), this);
     LblBillDetHdr->setObjectName(QStringLiteral("LblBillDetHdr"));
     QFont bold = LblBillDetHdr->font();
     bold.setBold(true);
     LblBillDetHdr->setFont(bold);
-    LblBillDetHdr->setGeometry(8, 6, 110, 20);
+    LblBillDetHdr->setFixedSize(110, 21);
+    LblBillDetHdr->setContentsMargins(0, 1, 0, 0); // its text a pixel below the buttons' middle
 
-    const auto shape = [this](const char* name, ui::ShapeButton::Shape s, const char* hint, int left,
-                              int width = 25) {
-        return lading::makeShape(this, QString::fromLatin1(name), s, kGreen, QString::fromLatin1(hint),
-                                 QRect(left, 4, width, 23));
+    const auto shape = [this](const char* name, ui::ShapeButton::Shape s, const char* hint, int width = 25) {
+        ui::ShapeButton* button = lading::makeShape(this, QString::fromLatin1(name), s, kGreen,
+                                                    QString::fromLatin1(hint), QRect(0, 0, width, 23));
+        button->setFixedSize(width, 23);
+        return button;
     };
-    BtnDetailAdd = shape("BtnDetailAdd", ui::ShapeButton::Plus, "Adds a new detail line", 120);
-    BtnDetailDel = shape("BtnDetailDel", ui::ShapeButton::Bar, "Deletes indicated detail line", 148);
-    BtnDetailUp = shape("BtnDetailUp", ui::ShapeButton::ArrowUp, "Moves indicated detail line up", 176);
-    BtnDetailDown =
-        shape("BtnDetailDown", ui::ShapeButton::ArrowDown, "Moves indicated detail line down", 204);
+    BtnDetailAdd = shape("BtnDetailAdd", ui::ShapeButton::Plus, "Adds a new detail line");
+    BtnDetailDel = shape("BtnDetailDel", ui::ShapeButton::Bar, "Deletes indicated detail line");
+    BtnDetailUp = shape("BtnDetailUp", ui::ShapeButton::ArrowUp, "Moves indicated detail line up");
+    BtnDetailDown = shape("BtnDetailDown", ui::ShapeButton::ArrowDown, "Moves indicated detail line down");
     BtnDetailDup = shape("BtnDetailDup", ui::ShapeButton::None,
-                         "Duplicates indicated detail line and adds to bottom", 232, 40);
+                         "Duplicates indicated detail line and adds to bottom", 40);
     BtnDetailDup->setText(QStringLiteral("Dup"));
     BtnBillLoadFromParts = lading::makeButton(
         this, QStringLiteral("BtnBillLoadFromParts"), QStringLiteral("Add Equipment with Part No."),
@@ -355,19 +355,17 @@ DetailLines::DetailLines(TFormLading& form, bills::BillEditorLogic& bill, db::Ta
     BtnBillLoadFromPartsWO = lading::makeButton(
         this, QStringLiteral("BtnBillLoadFromPartsWO"), QStringLiteral("Add Equipment w/o Part No."),
         QStringLiteral("Add a detail line from equipment: NO part #"));
-    BtnBillLoadFromParts->setGeometry(290, 3, BtnBillLoadFromParts->width() + 8, 25);
-    BtnBillLoadFromPartsWO->setGeometry(BtnBillLoadFromParts->geometry().right() + 8, 3,
-                                        BtnBillLoadFromPartsWO->width() + 8, 25);
-    for (QPushButton* b : {BtnBillLoadFromParts, BtnBillLoadFromPartsWO})
+    for (QPushButton* b : {BtnBillLoadFromParts, BtnBillLoadFromPartsWO}) {
+        b->setFixedSize(b->width() + 8, 25);
         b->setAutoDefault(false);
+    }
 
     DBGDetail = new DetailGrid(detail, this);
-    DBGDetail->setGeometry(8, 34, 560, 150);
 
-    const auto label = [this](const QString& name, const QString& text, int top, bool value) {
+    const auto label = [this](const QString& name, const QString& text, bool value) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
-        l->setGeometry(600, top, 100, 18);
+        l->setFixedSize(100, 18);
         if (value) {
             l->setFrameShape(QFrame::Panel);
             l->setFrameShadow(QFrame::Sunken);
@@ -379,10 +377,10 @@ DetailLines::DetailLines(TFormLading& form, bills::BillEditorLogic& bill, db::Ta
         }
         return l;
     };
-    LblBillTotUnits = label(QStringLiteral("LblBillTotUnits"), QStringLiteral("Total Units"), 34, false);
-    LblUnits = label(QStringLiteral("LblUnits"), QStringLiteral("0"), 52, true);
-    LblBillTotWt = label(QStringLiteral("LblBillTotWt"), QStringLiteral("Total Weight"), 78, false);
-    LblWeight = label(QStringLiteral("LblWeight"), QStringLiteral("0"), 96, true);
+    LblBillTotUnits = label(QStringLiteral("LblBillTotUnits"), QStringLiteral("Total Units"), false);
+    LblUnits = label(QStringLiteral("LblUnits"), QStringLiteral("0"), true);
+    LblBillTotWt = label(QStringLiteral("LblBillTotWt"), QStringLiteral("Total Weight"), false);
+    LblWeight = label(QStringLiteral("LblWeight"), QStringLiteral("0"), true);
 
     BtnRptStrSh = lading::makeButton(this, QStringLiteral("BtnRptStrSh"), QStringLiteral("Print Bill"),
                                      QStringLiteral("Generate Straight Bill of Lading"));
@@ -391,10 +389,48 @@ DetailLines::DetailLines(TFormLading& form, bills::BillEditorLogic& bill, db::Ta
     BtnEmailBOL->setEnabled(false);
     BtnLabels = lading::makeButton(this, QStringLiteral("BtnLabels"), QStringLiteral("Print Labels"));
     for (QPushButton* b : {BtnRptStrSh, BtnEmailBOL, BtnLabels}) {
-        b->resize(100, 25);
+        b->setFixedSize(100, 25);
         b->setAutoDefault(false);
     }
-    connect(BtnLabels, &QPushButton::clicked, this, [this] { m_form.BtnLabelsClick(); });
+    connect(BtnRptStrSh, &QPushButton::clicked, this, [this] { emit printRequested(false); });
+    connect(BtnEmailBOL, &QPushButton::clicked, this, [this] { emit printRequested(true); });
+    connect(BtnLabels, &QPushButton::clicked, this, &DetailLines::labelsRequested);
+
+    // The heading and the line buttons in a row; below it the grid, with the totals at its top
+    // right and the bill's buttons at its bottom right.
+    auto* panel = new QVBoxLayout(this);
+    const int frame = frameWidth(); // the margins are measured from the outer edges
+    panel->setContentsMargins(8 - frame, 3 - frame, 4 - frame, 8 - frame);
+    panel->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(0);
+    const std::pair<QWidget*, int> row[] = {{LblBillDetHdr, 2}, {BtnDetailAdd, 3}, {BtnDetailDel, 3},
+                                            {BtnDetailUp, 3},   {BtnDetailDown, 3}, {BtnDetailDup, 18},
+                                            {BtnBillLoadFromParts, 7}, {BtnBillLoadFromPartsWO, 0}};
+    for (const auto& [widget, gap] : row) {
+        top->addWidget(widget);
+        top->addSpacing(gap);
+    }
+    top->addStretch(1);
+    panel->addLayout(top);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(2);
+    body->addWidget(DBGDetail, 1);
+    auto* side = new QVBoxLayout;
+    side->setSpacing(0);
+    side->addWidget(LblBillTotUnits);
+    side->addWidget(LblUnits);
+    side->addSpacing(8);
+    side->addWidget(LblBillTotWt);
+    side->addWidget(LblWeight);
+    side->addStretch(1);
+    for (QPushButton* b : {BtnRptStrSh, BtnEmailBOL}) {
+        side->addWidget(b);
+        side->addSpacing(4);
+    }
+    side->addWidget(BtnLabels);
+    body->addLayout(side);
+    panel->addLayout(body, 1);
 
     SDEquip = new lading::SearchDialog(QStringLiteral("SDEquip"),
                                        QStringLiteral("Add Equipment to Bill of Lading"), equipSearch,
@@ -416,6 +452,10 @@ DetailLines::DetailLines(TFormLading& form, bills::BillEditorLogic& bill, db::Ta
     for (QPushButton* load : {BtnBillLoadFromParts, BtnBillLoadFromPartsWO})
         connect(load, &QPushButton::clicked, this, [this, load] { BtnBillLoadFromPartsClick(load); });
     connect(DBGDetail->lines(), &DetailLinesModel::edited, this, &DetailLines::DBGDetailFieldChanged);
+}
+
+void DetailLines::commitEditing() {
+    DBGDetail->commitEditing();
 }
 
 void DetailLines::focusGrid(bool done) {

@@ -12,7 +12,6 @@
 
 class QLabel;
 class QPushButton;
-class TFormLading;
 namespace bills {
 class BillEditorLogic;
 }
@@ -86,8 +85,7 @@ private:
 class DetailLines : public QFrame {
     Q_OBJECT
 public:
-    DetailLines(TFormLading& form, bills::BillEditorLogic& bill, db::Table& detail, db::Table& equipSearch,
-                QWidget* parent);
+    DetailLines(bills::BillEditorLogic& bill, db::Table& detail, db::Table& equipSearch, QWidget* parent);
 
     // --- handlers ---
     void BtnDetailAddClick();
@@ -101,6 +99,20 @@ public:
 
     // The totals of the last Post.
     void showTotals();
+    // Hands the text of a cell being edited to its line.
+    void commitEditing();
+
+signals:
+    // "Print Bill" (email false) or "E-mail Bill" (email true) was clicked.
+    void printRequested(bool email);
+    // "Print Labels" was clicked.
+    void labelsRequested();
+
+private:
+    // After an operation that changed lines: the focus in the grid.
+    void focusGrid(bool done);
+
+    bills::BillEditorLogic& m_bill;
 
     QLabel* LblBillDetHdr = nullptr;
     ui::ShapeButton* BtnDetailAdd = nullptr;
@@ -119,11 +131,4 @@ public:
     QPushButton* BtnEmailBOL = nullptr;
     QPushButton* BtnLabels = nullptr;
     lading::SearchDialog* SDEquip = nullptr;
-
-private:
-    // After an operation that changed lines: the focus in the grid.
-    void focusGrid(bool done);
-
-    TFormLading& m_form;
-    bills::BillEditorLogic& m_bill;
 };

@@ -9,6 +9,7 @@ namespace {
 
 RecordTab::Names equipNames() {
     RecordTab::Names n;
+    n.tab = {lading::PageEquipment, QStringLiteral("Equipment"), lading::colour::kTeal, 90};
     n.page = QStringLiteral("Page6");
     n.heading = QStringLiteral("Equipment");
     n.headingLbl = QStringLiteral("LblEquipHdr");
@@ -23,15 +24,16 @@ RecordTab::Names equipNames() {
     n.nameField = QStringLiteral("EqPartName");
     n.columns = {{n.numberField, QStringLiteral("Part No."), 15},
                  {n.nameField, QStringLiteral("Description"), 36}};
-    n.colour = lading::colour::kTeal;
     n.titleText = Qt::white;
+    n.panelFillsHeight = false;
     return n;
 }
 
 } // namespace
 
-EquipTab::EquipTab(TFormLading& form, db::Table& main, db::Table& shadow, db::Table& search, QWidget* parent)
-    : RecordTab(form, equipNames(), main, parent), m_dir(main, shadow), m_shadow(shadow), m_search(search) {
+EquipTab::EquipTab(LadingSession& session, db::Table& main, db::Table& shadow, db::Table& search,
+                   QWidget* parent)
+    : RecordTab(session, equipNames(), main, parent), m_dir(main, shadow), m_shadow(shadow), m_search(search) {
     EFNo = lading::makeEdit(m_editor, m_main, QStringLiteral("EqPartNo"), 20);
     m_rows->addRow(QStringLiteral("Number"))->addWidget(EFNo);
     EFName = lading::makeEdit(m_editor, m_main, QStringLiteral("EqPartName"), 40);

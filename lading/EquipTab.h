@@ -8,12 +8,12 @@ class EquipTab : public RecordTab {
     Q_OBJECT
 public:
     // main: Equip; shadow: Equip2; search: EquipShadow.
-    EquipTab(TFormLading& form, db::Table& main, db::Table& shadow, db::Table& search,
+    EquipTab(LadingSession& session, db::Table& main, db::Table& shadow, db::Table& search,
              QWidget* parent = nullptr);
 
     // Start-up: opens the three cursors, shows PnlEquip only when there are parts, runs Post and
     // Row changed.
-    void StartUp();
+    void StartUp() override;
 
     // --- handlers ---
     bool BtnEquipPostClick();
@@ -22,8 +22,6 @@ public:
     void BtnEquipAddClick();
     void BtnEquipDelClick();
     void DBGEquipTitleButtonClick(const QString& field);
-
-    reference::EquipmentList& Directory() { return m_dir; }
 
 protected:
     reference::RecordDirectory& directory() override { return m_dir; }

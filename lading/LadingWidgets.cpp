@@ -7,8 +7,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace lading {
+
+QFont windowFont() {
+    return QFont(QStringLiteral("Courier New"), 9);
+}
 
 QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& text, const QColor& colour) {
     auto* label = new QLabel(text, parent);
@@ -22,6 +27,29 @@ QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& t
     label->setPalette(palette);
     label->setGeometry(8, 6, 420, 28);
     return label;
+}
+
+QVBoxLayout* pageLayout(QWidget* page, QLabel* heading, const QList<QWidget*>& buttons) {
+    auto* layout = new QVBoxLayout(page);
+    const QRect top = heading->geometry();
+    layout->setContentsMargins(top.left(), top.top(), kPageRight, kPageBottom);
+    layout->setSpacing(kTabTop - top.bottom() - 1);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    heading->setFixedSize(top.size());
+    row->addWidget(heading, 0, Qt::AlignTop);
+    // The buttons stand a little lower than the heading, 4 pixels apart.
+    auto* tools = new QHBoxLayout;
+    tools->setContentsMargins(2, 2, 0, 0);
+    tools->setSpacing(4);
+    for (QWidget* button : buttons) {
+        button->setFixedSize(button->size());
+        tools->addWidget(button, 0, Qt::AlignTop);
+    }
+    row->addLayout(tools);
+    row->addStretch(1);
+    layout->addLayout(row);
+    return layout;
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption,

@@ -1,11 +1,12 @@
-// Small pieces the tabs of the main window share: the tab colours, headings, buttons that show
-// the tab colour, entry fields sized to their width in characters, labelled form rows, and the
-// hourglass cursor.
+// Small pieces the tabs of the main window share: the window's font, the tab colours, the page
+// layout with its heading row, buttons that show the tab colour, entry fields sized to their width
+// in characters, labelled form rows, and the hourglass cursor.
 #pragma once
 
 #include "platform/ui/ShapeButton.h"
 
 #include <QColor>
+#include <QFont>
 #include <QGridLayout>
 #include <QList>
 #include <QRect>
@@ -13,6 +14,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QPushButton;
 class QWidget;
 namespace db {
@@ -37,11 +39,21 @@ inline const QColor kSilver{0xC0, 0xC0, 0xC0};
 inline const QColor kMoneyGreen{0xC0, 0xDC, 0xC0};
 } // namespace colour
 
+// The font of the main window and of its pages; the sizes of the tabs are measured in it.
+QFont windowFont();
+
 // Where the controls of a tab start below its heading row.
 inline constexpr int kTabTop = 40;
+// What a page leaves free at its right and bottom edges.
+inline constexpr int kPageRight = 16;
+inline constexpr int kPageBottom = 28;
 
 // A heading label in the tab colour, at the tab's top left (tab buttons start right of it, at 430).
 QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& text, const QColor& colour);
+
+// The layout of a page: its heading row (the heading at the top left, the tab's buttons from x=430
+// on, each keeping its size), then whatever the tab adds from kTabTop down to the page's free edges.
+QVBoxLayout* pageLayout(QWidget* page, QLabel* heading, const QList<QWidget*>& buttons = {});
 
 // A button with its name, caption and hint.
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption,

@@ -1,19 +1,15 @@
 #include "lading/MainWindow.h"
 
+#include "lading/AboutBox.h"
 #include "lading/BillEditor.h"
-#include "lading/BillList.h"
 #include "lading/CompanyTab.h"
 #include "lading/DefaultsTab.h"
-#include "lading/DetailLines.h"
 #include "lading/EquipTab.h"
-#include "lading/AboutBox.h"
-#include "lading/app/Messages.h"
 #include "lading/LadingWidgets.h"
-#include "lading/app/Maintenance.h"
 #include "lading/PartyTab.h"
 #include "lading/RecordTab.h"
 #include "lading/ReportsTab.h"
-#include "lading/forms/LadingForms.h"
+#include "lading/app/Maintenance.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
 
@@ -21,13 +17,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
 #include <QThread>
 #include <QTimer>
 
@@ -47,70 +40,66 @@ void quitApplication() {
 
 } // namespace
 
-TFormLading::TFormLading(QWidget* parent)
-    : QMainWindow(parent), RvProjectBOL({forms::billOfLadingForm()}) {
+TFormLading::TFormLading(QWidget* parent) : QMainWindow(parent) {
     FormCreate();
 }
 
 TFormLading::~TFormLading() {
-    Data.closeAll();
-    Data.AdsConn.disconnect();
+    m_session.Data.closeAll();
+    m_session.Data.AdsConn.disconnect();
+    delete NBLading; // the tabs go before the session they work with
 }
 
 void TFormLading::FormCreate() {
     setObjectName(QStringLiteral("FormLading"));
     setWindowTitle(QStringLiteral("Waybrook Lite"));
-    setFont(QFont(QStringLiteral("Courier New"), 9));
+    setFont(lading::windowFont());
     resize(792, 586);
     m_programFolder = os::programDir();
-    forms::setUpReportSystem(RvSystem1);
-    RvProjectBOL.setEngine(&RvSystem1);
     buildMenu();
     buildNotebook();
+    connectTabs();
     setWindowState(Qt::WindowMaximized);
-    StartingUp = true;
+    m_session.StartingUp = true;
 }
 
 void TFormLading::buildMenu() {
-    MainMenu1 = menuBar();
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    const auto item = [this](QMenu* menu, const QString& name, const QString& caption, void (TFormLading::*handler)(),
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TFormLading::*handler)(),
                              const QKeySequence& shortcut = QKeySequence()) {
         QAction* action = menu->addAction(caption);
-        action->setObjectName(name);
+        action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(shortcut);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
 
-    QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    Exit1 = item(file, QStringLiteral("Exit1"), QStringLiteral("E&xit"), &TFormLading::Exit1Click,
-                 QKeySequence(Qt::ALT | Qt::Key_X));
+    item(file, "Exit1", QStringLiteral("E&xit"), &TFormLading::Exit1Click, QKeySequence(Qt::ALT | Qt::Key_X));
     file->addSeparator();
-    LookForUpdates1 = item(file, QStringLiteral("LookForUpdates1"), QStringLiteral("Look For Updates"),
-                           &TFormLading::LookForUpdates1Click);
+    LookForUpdates1 =
+        item(file, "LookForUpdates1", QStringLiteral("Look For Updates"), &TFormLading::LookForUpdates1Click);
     LookForUpdates1->setVisible(false); // shown once the start-up has run
     file->addSeparator();
-    Backup1 = item(file, QStringLiteral("Backup1"), QStringLiteral("Backup / Restore Files"), &TFormLading::Backup1Click);
+    item(file, "Backup1", QStringLiteral("Backup / Restore Files"), &TFormLading::Backup1Click);
 
-    EmailDefaults1 = MainMenu1->addAction(QStringLiteral("E-mail Defaults"));
-    EmailDefaults1->setObjectName(QStringLiteral("EmailDefaults1"));
-    connect(EmailDefaults1, &QAction::triggered, this, &TFormLading::EmailDefaults1Click);
+    QAction* emailDefaults = bar->addAction(QStringLiteral("E-mail Defaults"));
+    emailDefaults->setObjectName(QStringLiteral("EmailDefaults1"));
+    connect(emailDefaults, &QAction::triggered, this, &TFormLading::EmailDefaults1Click);
 
-    QMenu* help = MainMenu1->addMenu(QStringLiteral("Help"));
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    About1 = item(help, QStringLiteral("About1"), QStringLiteral("About"), &TFormLading::About1Click);
-    Help2 = item(help, QStringLiteral("Help2"), QStringLiteral("Help"), &TFormLading::Help2Click, QKeySequence(Qt::Key_F1));
+    item(help, "About1", QStringLiteral("About"), &TFormLading::About1Click);
+    item(help, "Help2", QStringLiteral("Help"), &TFormLading::Help2Click, QKeySequence(Qt::Key_F1));
     help->addSeparator();
-    RevisionHistory1 = item(help, QStringLiteral("RevisionHistory1"), QStringLiteral("Revision History"),
-                            &TFormLading::RevisionHistory1Click);
+    item(help, "RevisionHistory1", QStringLiteral("Revision History"), &TFormLading::RevisionHistory1Click);
     help->addSeparator();
-    DataRecovery1 =
-        item(help, QStringLiteral("DataRecovery1"), QStringLiteral("Data Recovery"), &TFormLading::BackupFiles1Click);
+    item(help, "DataRecovery1", QStringLiteral("Data Recovery"), &TFormLading::BackupFiles1Click);
     help->addSeparator();
-    WhereisLogosfolder1 = item(help, QStringLiteral("WhereisLogosfolder1"), QStringLiteral("Where is \"Logos\" folder?"),
-                               &TFormLading::WhereisLogosfolder1Click);
+    item(help, "WhereisLogosfolder1", QStringLiteral("Where is \"Logos\" folder?"),
+         &TFormLading::WhereisLogosfolder1Click);
 }
 
 void TFormLading::buildNotebook() {
@@ -120,40 +109,25 @@ void TFormLading::buildNotebook() {
     NBLading->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
     setCentralWidget(NBLading);
 
-    // The bill editor takes its numbers from the defaults; the party tabs take the open bill into
-    // account when they renumber bills.
-    TabDefaults = new DefaultsTab(*this, Data.Defaults, Data.PathTab, Data.Lading2);
-    TabBill = new BillEditor(*this, Data, TabDefaults->Logic(), this);
-    TabBillList = new BillList(*this, TabBill->Logic(), Data.LadLU, TabBill->Page1);
-    TabCompany = new CompanyTab(*this, Data.Shipper);
-    TabOrigins = new PartyTab(*this, PartyTab::origins(), Data.Origins, Data.Origins2, Data.OriginsLU);
-    TabCarriers = new PartyTab(*this, PartyTab::carriers(), Data.Carriers, Data.Carriers2, Data.CarriersLU);
-    TabCons = new PartyTab(*this, PartyTab::consignees(), Data.Cons, Data.Cons2, Data.ConsLU);
-    TabEquip = new EquipTab(*this, Data.Equip, Data.Equip2, Data.EquipShadow);
-    TabReports = new ReportsTab(*this);
-    TabReports->setReportSystem(&RvSystem1);
-
-    struct PageDef {
-        QWidget* page;
-        const char* caption;
-        QColor colour;
-        int helpContext;
-    };
-    using namespace lading::colour;
-    const PageDef pages[] = {
-        {TabBill->Page1, "Bill", kGreen, 100},       {TabBill->Page8, "Bill 2", kGreen, 100},
-        {TabCompany, "Company", kRed, 60},           {TabOrigins, "Origins", kBlue, 65},
-        {TabCarriers, "Carriers", kFuchsia, 70},     {TabCons, "Consignees", kNavy, 80},
-        {TabEquip, "Equipment", kTeal, 90},          {TabDefaults, "Defaults", kPurple, 50},
-        {TabReports, "Reports", kMaroon, 120},
-    };
-    for (const PageDef& p : pages) {
-        const int index = NBLading->addTab(p.page, QString::fromLatin1(p.caption));
-        NBLading->tabBar()->setTabTextColor(index, p.colour);
-        p.page->setProperty("helpContext", p.helpContext);
+    LadingCursors& data = m_session.Data;
+    m_bill = new BillEditor(m_session);
+    m_defaults = new DefaultsTab(m_session);
+    m_reports = new ReportsTab(m_session);
+    m_directories = {
+        new PartyTab(m_session, PartyTab::origins(), data.Origins, data.Origins2, data.OriginsLU),
+        new PartyTab(m_session, PartyTab::carriers(), data.Carriers, data.Carriers2, data.CarriersLU),
+        new PartyTab(m_session, PartyTab::consignees(), data.Cons, data.Cons2, data.ConsLU),
+        new EquipTab(m_session, data.Equip, data.Equip2, data.EquipShadow)};
+    QList<LadingTab*> tabs{m_bill, m_bill->secondPage(), new CompanyTab(m_session, data.Shipper), m_defaults,
+                           m_reports};
+    for (RecordTab* tab : m_directories)
+        tabs.append(tab);
+    for (LadingTab* tab : std::as_const(tabs))
+        m_tabs.at(tab->page().index) = tab;
+    for (LadingTab* tab : m_tabs) {
+        const int index = NBLading->addTab(tab, tab->page().caption);
+        NBLading->tabBar()->setTabTextColor(index, tab->page().colour);
     }
-
-    connect(NBLading, &QTabWidget::currentChanged, this, &TFormLading::NBLadingChange);
 
     PnlSneakPeek = new QFrame(NBLading);
     PnlSneakPeek->setObjectName(QStringLiteral("PnlSneakPeek"));
@@ -162,15 +136,29 @@ void TFormLading::buildNotebook() {
     PnlSneakPeek->hide();
 }
 
+void TFormLading::connectTabs() {
+    connect(NBLading, &QTabWidget::currentChanged, this, &TFormLading::NBLadingChange);
+    for (RecordTab* tab : m_directories)
+        connect(tab, &RecordTab::billsRenumbered, this, &TFormLading::BillsRenumbered);
+    // A new bill takes its number from the defaults as the Defaults tab shows them.
+    connect(m_bill, &BillEditor::billNumberWanted, m_defaults, &DefaultsTab::handOverNumbering);
+    connect(m_bill, &BillEditor::billNumberTaken, m_defaults, &DefaultsTab::showNumbering);
+    connect(m_bill, &BillEditor::labelsRequested, this, &TFormLading::BtnLabelsClick);
+    // The quick-set buttons of the Reports tab follow the start date.
+    connect(m_bill, &BillEditor::billListShown, m_reports, &ReportsTab::SetUpCalendars);
+    connect(m_bill, &BillEditor::billSelected, m_reports, &ReportsTab::SetUpCalendars);
+    connect(m_defaults, &DefaultsTab::languageChanged, m_reports, &ReportsTab::SetUpCalendars);
+}
+
 bool TFormLading::event(QEvent* e) {
     const bool result = QMainWindow::event(e);
     if (e->type() == QEvent::WindowActivate) {
         FormActivate();
-    } else if (e->type() == QEvent::Show && StartingUp) {
+    } else if (e->type() == QEvent::Show && m_session.StartingUp) {
         // Where nothing activates a new window (no window manager), the start-up still runs once
         // the window is on screen.
         QTimer::singleShot(0, this, [this] {
-            if (StartingUp)
+            if (m_session.StartingUp)
                 FormActivate();
         });
     }
@@ -179,7 +167,7 @@ bool TFormLading::event(QEvent* e) {
 
 void TFormLading::closeEvent(QCloseEvent* e) {
     // Typed edits are saved, not dropped, when the program ends; when they cannot be, it goes on.
-    if (!m_programEnded && !StartingUp && (!SaveTab(NBLading->currentIndex()) || !SaveOpenBill())) {
+    if (!m_programEnded && !m_session.StartingUp && (!SaveTab(NBLading->currentIndex()) || !m_bill->saveOpenBill())) {
         e->ignore();
         return;
     }
@@ -194,7 +182,7 @@ void TFormLading::FormActivate() {
     if (m_inActivate || m_programEnded)
         return;
     m_inActivate = true;
-    if (StartingUp && isVisible()) {
+    if (m_session.StartingUp && isVisible()) {
         // Make sure the window stands maximized and in front when the tabs load. Minimizing it
         // first, as an old trick to force a fresh maximize, leaves it iconified on X11 window
         // managers after a reload.
@@ -202,8 +190,7 @@ void TFormLading::FormActivate() {
         raise();
         activateWindow();
     }
-    layoutTabs();
-    if (StartingUp && !startUp()) {
+    if (m_session.StartingUp && !startUp()) {
         m_inActivate = false;
         return;
     }
@@ -211,61 +198,20 @@ void TFormLading::FormActivate() {
     m_inActivate = false;
 }
 
-void TFormLading::layoutTabs() {
-    const int tabHeight = NBLading->tabBar()->height();
-    const auto freeHeight = [&](const QWidget* w) { return NBLading->height() - tabHeight - w->y() - 30; };
-    BillEditor& bill = *TabBill;
-    DetailLines& detail = *bill.PnlDetail;
-
-    bill.PnlBillEdit->resize(NBLading->width() - bill.PnlBillEdit->x() - 20, freeHeight(bill.PnlBillEdit));
-    bill.PnlBillEdit2->resize(bill.PnlBillEdit->size());
-
-    bill.LblBillDetFooter->move(bill.LblBillDetFooter->x(), bill.PnlBillEdit->height() - 17);
-    detail.resize(bill.PnlBillEdit->width() - detail.x() - 10, bill.LblBillDetFooter->y() - detail.y() - 4);
-
-    const int labelLeft = detail.width() - detail.LblBillTotWt->width() - 4;
-    for (QLabel* label : {detail.LblBillTotWt, detail.LblWeight, detail.LblBillTotUnits, detail.LblUnits})
-        label->move(labelLeft, label->y());
-
-    for (QPushButton* button : {detail.BtnRptStrSh, detail.BtnEmailBOL, detail.BtnLabels})
-        button->move(detail.width() - button->width() - 4, button->y());
-
-    QTableView* grid = detail.DBGDetail;
-    grid->resize(detail.BtnRptStrSh->x() - grid->x() - 2, detail.height() - grid->y() - 8);
-
-    QPushButton* labels = detail.BtnLabels;
-    QPushButton* email = detail.BtnEmailBOL;
-    QPushButton* print = detail.BtnRptStrSh;
-    labels->move(labels->x(), grid->y() + grid->height() - labels->height());
-    email->move(email->x(), labels->y() - email->height() - 4);
-    print->move(print->x(), email->y() - print->height() - 4);
-    TabBillList->layoutPanel(); // the list stands exactly where the editor stands
-
-    for (RecordTab* tab : std::initializer_list<RecordTab*>{TabOrigins, TabCarriers, TabCons, TabEquip})
-        tab->DBG->resize(tab->DBG->width(), freeHeight(tab->DBG));
-    for (RecordTab* tab : {TabOrigins, TabCarriers})
-        tab->Pnl->resize(tab->Pnl->width(), tab->DBG->height());
-    TabCons->Pnl->resize(TabCons->Pnl->width(), freeHeight(TabCons->Pnl));
-}
-
 bool TFormLading::startUp() {
     try {
-        TabBill->LblLaNo->clear();
-        TabBill->LblLaNo2->clear();
         m_startup.setProgramDir(m_programFolder);
-
         if (!m_startup.connect()) {
             endProgram();
             return false;
         }
-        TabReports->SetToday();
-        WebConnected = false;
-        if (!m_startup.check(Data.Control)) {
+        m_session.WebConnected = false;
+        if (!m_startup.check(m_session.Data.Control)) {
             endProgram();
             return false;
         }
-        UpdatePassword = m_startup.updatePassword();
-        StartupDate = m_startup.startupDate();
+        m_session.UpdatePassword = m_startup.updatePassword();
+        m_session.StartupDate = m_startup.startupDate();
         loadTabs();
     } catch (const db::DbError& e) {
         ui::dialogs().error(e.message());
@@ -279,36 +225,33 @@ void TFormLading::loadTabs() {
     {
         lading::Hourglass hourglass;
         SetMenuEntries();
-        TabCarriers->StartUp();
-        TabEquip->StartUp();
-        TabCons->StartUp();
-        TabDefaults->StartUp();
-        TabBill->StartUp();
-        if (!Data.PathTab.isOpen())
-            Data.PathTab.open();
-        TabOrigins->StartUp();
-        TabCompany->StartUp();
+        // The calendars first: the bill list labels the quick-set buttons from them.
+        for (int page : {PageReports, PageCarriers, PageEquipment, PageConsignees, PageDefaults, PageBill,
+                         PageOrigins, PageCompany})
+            m_tabs.at(page)->StartUp();
+        if (!m_session.Data.PathTab.isOpen())
+            m_session.Data.PathTab.open();
     }
 
     NBLading->setCurrentIndex(PageBill);
-    if (Data.Lading.recordCount() > 0) {
-        TabBillList->BtnBillEditClick();
+    if (m_session.Data.Lading.recordCount() > 0) {
+        m_bill->BtnBillEditClick();
     } else {
         ui::dialogs().information(
             QStringLiteral("Welcome to Waybrook Lite! To begin, please read the help topic \"Getting Started.\" "
                            "(It will automatically display after this message.)"));
         ui::dialogs().showHelp(kHelpGettingStarted);
     }
-    RvSystem1.previewSize = size();
-    StartingUp = false;
-    TabBill->Logic().setStartingUp(false);
-    TabDefaults->RGDefLangChange();
+    m_session.RvSystem1.previewSize = size();
+    m_session.StartingUp = false;
+    m_session.bill.setStartingUp(false);
+    m_defaults->RGDefLangChange();
 }
 
 void TFormLading::endProgram() {
     m_programEnded = true;
-    Data.closeAll();
-    Data.AdsConn.disconnect();
+    m_session.Data.closeAll();
+    m_session.Data.AdsConn.disconnect();
     quitApplication();
     close();
 }
@@ -323,10 +266,9 @@ void TFormLading::SetMenuEntries() {
 }
 
 void TFormLading::CloseAllFiles() {
-    BillOpen = false; // the open bill is left, its changes saved
-    Data.closeAll();
-    TabBill->showState();
-    TabBillList->showState();
+    if (m_session.bill.isOpen()) m_session.bill.leaveBill(); // the open bill is left, its changes saved
+    m_session.Data.closeAll();
+    m_bill->showState();
 }
 
 void TFormLading::Exit1Click() {
@@ -339,20 +281,22 @@ void TFormLading::LookForUpdates1Click() {
 }
 
 void TFormLading::Backup1Click() {
-    if (!SaveTab(NBLading->currentIndex()) || !SaveOpenBill()) // closing the tables would drop typed edits
+    // Closing the tables would drop typed edits: they are saved first.
+    if (!SaveTab(NBLading->currentIndex()) || !m_bill->saveOpenBill())
         return;
     CloseAllFiles();
-    lading::CallMaintenance(lading::kMaintLibrary, QString::fromLatin1(maint::kBackupMenu), &Data.AdsConnVar, &Context);
+    lading::CallMaintenance(lading::kMaintLibrary, QString::fromLatin1(maint::kBackupMenu),
+                            &m_session.Data.AdsConnVar, &m_session.Context);
     QCoreApplication::processEvents();
-    Data.AdsConn.disconnect();
-    StartingUp = true;
+    m_session.Data.AdsConn.disconnect();
+    m_session.StartingUp = true;
     FormActivate();
 }
 
 void TFormLading::NBLadingChange(int index) {
     const int left = m_currentPage;
     m_currentPage = index;
-    if (m_returningToPage || StartingUp || left == index)
+    if (m_returningToPage || m_session.StartingUp || left == index)
         return;
     if (SaveTab(left))
         return;
@@ -363,62 +307,31 @@ void TFormLading::NBLadingChange(int index) {
 }
 
 bool TFormLading::SaveTab(int index) {
-    QWidget* page = NBLading->widget(index);
-    if (auto* tab = qobject_cast<RecordTab*>(page))
-        return tab->saveIfChanged();
-    if (page == TabCompany)
-        return TabCompany->saveIfChanged();
-    if (page == TabDefaults)
-        return TabDefaults->saveIfChanged();
-    return true;
+    return index < 0 || index >= int(m_tabs.size()) || m_tabs.at(index)->saveIfChanged();
 }
 
 void TFormLading::BillsRenumbered() {
     // The open bill is opened again on its number and a shown list is built afresh.
-    TabBillList->Logic().billsRenumbered();
-}
-
-bool TFormLading::SaveOpenBill() {
-    bills::BillEditorLogic& bill = TabBill->Logic();
-    if (!bill.isOpen()) return true;
-    if (!TabBill->commitTyping()) return false;
-    return !bill.hasUnsavedChanges() || TabBill->BtnBillPostClick();
-}
-
-const bills::BillState& TFormLading::billState() const {
-    static const bills::BillState none;
-    return TabBill ? TabBill->Logic().state() : none;
-}
-
-TFormLading::BillOpenState& TFormLading::BillOpenState::operator=(bool open) {
-    BillEditor* editor = m_form.TabBill;
-    if (!editor) return *this;
-    bills::BillEditorLogic& bill = editor->Logic();
-    if (!open) {
-        if (bill.isOpen()) bill.leaveBill();
-        return *this;
-    }
-    db::Table& lading = m_form.Data.Lading;
-    if (bill.isOpen() || !lading.isOpen() || lading.isEmpty()) return *this;
-    bill.showBill(lading.asString(QStringLiteral("LaNo")));
-    return *this;
+    m_session.billList.billsRenumbered();
 }
 
 void TFormLading::EmailDefaults1Click() {
-    lading::CallMaintenance(lading::kMaintLibrary, QString::fromLatin1(maint::kDefaultsMenu), &Data.AdsConnVar,
-                            &Context);
+    lading::CallMaintenance(lading::kMaintLibrary, QString::fromLatin1(maint::kDefaultsMenu),
+                            &m_session.Data.AdsConnVar, &m_session.Context);
     QCoreApplication::processEvents();
 }
 
 void TFormLading::BtnLabelsClick() {
-    const bool onBill = Data.Lading.isOpen() && Data.Lading.recordCount() > 0;
-    Context.BillNo.set(onBill ? Data.Lading.asString(QStringLiteral("LaNo")) : QString());
-    lading::CallMaintenance(lading::kMaintLibrary, QString::fromLatin1(maint::kLabelsMenu), &Data.AdsConnVar, &Context);
+    db::Table& lading = m_session.Data.Lading;
+    const bool onBill = lading.isOpen() && lading.recordCount() > 0;
+    m_session.Context.BillNo.set(onBill ? lading.asString(QStringLiteral("LaNo")) : QString());
+    lading::CallMaintenance(lading::kMaintLibrary, QString::fromLatin1(maint::kLabelsMenu),
+                            &m_session.Data.AdsConnVar, &m_session.Context);
     QCoreApplication::processEvents();
 }
 
 void TFormLading::About1Click() {
-    TFormAbout about(Data.Control, Context.ProgramDir.get(), this);
+    TFormAbout about(m_session.Data.Control, m_session.Context.ProgramDir.get(), this);
     about.exec();
 }
 
@@ -429,17 +342,6 @@ void TFormLading::RevisionHistory1Click() { ui::dialogs().showHelp(kHelpRevision
 void TFormLading::BackupFiles1Click() { ui::dialogs().showHelp(kHelpDataRecovery); }
 
 void TFormLading::WhereisLogosfolder1Click() {
-    ui::dialogs().information(QStringLiteral("The logos folder is located under the \"") + Context.DataDir.get() +
-                              QStringLiteral("\" folder."));
+    ui::dialogs().information(QStringLiteral("The logos folder is located under the \"") +
+                              m_session.Context.DataDir.get() + QStringLiteral("\" folder."));
 }
-
-void TFormLading::MissingFileError(const QString& fileName) { lading::MissingFileError(fileName, Context.DataDir.get()); }
-
-void TFormLading::AlreadyExistsError(const QString& code) { lading::AlreadyExistsError(code); }
-
-void TFormLading::DeleteError(const QString& name) {
-    const bool row = Data.Qy1.isOpen() && !Data.Qy1.eof();
-    lading::DeleteError(name, row ? Data.Qy1.asString(QStringLiteral("LaNo")) : QString());
-}
-
-bool TFormLading::DeleteConfirmation(const QString& name) { return lading::DeleteConfirmation(name); }

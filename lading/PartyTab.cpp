@@ -1,8 +1,7 @@
 #include "lading/PartyTab.h"
 
 #include "common/Routines.h"
-#include "lading/BillEditor.h"
-#include "lading/MainWindow.h"
+#include "lading/LadingSession.h"
 #include "lading/LadingWidgets.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Dialogs.h"
@@ -16,8 +15,8 @@
 
 namespace {
 
-PartyTab::Config partyConfig(reference::PartyKind kind, const QString& page, const QString& word,
-                             const QString& prefix, const QString& heading, const QColor& colour,
+PartyTab::Config partyConfig(reference::PartyKind kind, const lading::PageInfo& tab, const QString& page,
+                             const QString& word, const QString& prefix, const QString& heading,
                              const QColor& titleText, const QString& party, const QString& article,
                              const QString& copyName, int numberColumn, int nameColumn) {
     PartyTab::Config c;
@@ -25,6 +24,7 @@ PartyTab::Config partyConfig(reference::PartyKind kind, const QString& page, con
     c.prefix = prefix;
     c.word = word;
     RecordTab::Names& n = c.names;
+    n.tab = tab;
     n.page = page;
     n.heading = heading;
     n.headingLbl = QStringLiteral("Lbl") + prefix + QStringLiteral("Hdr");
@@ -39,7 +39,6 @@ PartyTab::Config partyConfig(reference::PartyKind kind, const QString& page, con
     n.nameField = prefix + QStringLiteral("Name");
     n.columns = {{n.numberField, QStringLiteral("Number"), numberColumn},
                  {n.nameField, QStringLiteral("Name"), nameColumn}};
-    n.colour = colour;
     n.titleText = titleText;
     c.copy = copyName;
     c.copyHint = QStringLiteral("Copy ") + article + QLatin1Char(' ') + party + QStringLiteral(" (clone)");
@@ -51,37 +50,42 @@ PartyTab::Config partyConfig(reference::PartyKind kind, const QString& page, con
 } // namespace
 
 PartyTab::Config PartyTab::origins() {
-    return partyConfig(reference::PartyKind::Origins, QStringLiteral("Page7"), QStringLiteral("Origins"),
-                       QStringLiteral("Or"), QStringLiteral("Origins"), lading::colour::kBlue, Qt::white,
+    return partyConfig(reference::PartyKind::Origins,
+                       {lading::PageOrigins, QStringLiteral("Origins"), lading::colour::kBlue, 65},
+                       QStringLiteral("Page7"), QStringLiteral("Origins"), QStringLiteral("Or"),
+                       QStringLiteral("Origins"), Qt::white,
                        QStringLiteral("origin"), QStringLiteral("an"), QStringLiteral("BtnOriginsCopy"), 10,
                        31);
 }
 
 PartyTab::Config PartyTab::carriers() {
-    return partyConfig(reference::PartyKind::Carriers, QStringLiteral("Page4"), QStringLiteral("Carriers"),
-                       QStringLiteral("Ca"), QStringLiteral("Carriers"), lading::colour::kFuchsia, Qt::black,
+    return partyConfig(reference::PartyKind::Carriers,
+                       {lading::PageCarriers, QStringLiteral("Carriers"), lading::colour::kFuchsia, 70},
+                       QStringLiteral("Page4"), QStringLiteral("Carriers"), QStringLiteral("Ca"),
+                       QStringLiteral("Carriers"), Qt::black,
                        QStringLiteral("carrier"), QStringLiteral("a"), QStringLiteral("BtnCarriersCopy"), 10,
                        31);
 }
 
 PartyTab::Config PartyTab::consignees() {
-    return partyConfig(reference::PartyKind::Consignees, QStringLiteral("Page5"), QStringLiteral("Cons"),
-                       QStringLiteral("Co"), QStringLiteral("Consignees / Destinations"),
-                       lading::colour::kNavy, Qt::white, QStringLiteral("consignee"), QStringLiteral("a"),
+    return partyConfig(reference::PartyKind::Consignees,
+                       {lading::PageConsignees, QStringLiteral("Consignees"), lading::colour::kNavy, 80},
+                       QStringLiteral("Page5"), QStringLiteral("Cons"), QStringLiteral("Co"),
+                       QStringLiteral("Consignees / Destinations"), Qt::white, QStringLiteral("consignee"), QStringLiteral("a"),
                        QStringLiteral("BBtnConsCopy"), 11, 30);
 }
 
-PartyTab::PartyTab(TFormLading& form, const Config& config, db::Table& main, db::Table& shadow,
+PartyTab::PartyTab(LadingSession& session, const Config& config, db::Table& main, db::Table& shadow,
                    db::Table& lookup, QWidget* parent)
-    : RecordTab(form, config.names, main, parent), m_dir(config.kind, main, shadow, lookup), m_shadow(shadow),
+    : RecordTab(session, config.names, main, parent), m_dir(config.kind, main, shadow, lookup), m_shadow(shadow),
       m_lookup(lookup) {
-    BtnCopy = lading::makeShape(this, config.copy, ui::ShapeButton::None, config.names.colour,
+    BtnCopy = lading::makeShape(this, config.copy, ui::ShapeButton::None, config.names.tab.colour,
                                 config.copyHint, QRect(494, 8, 56, 25));
     BtnCopy->setText(QStringLiteral(" Copy"));
     connect(BtnCopy, &ui::ShapeButton::clicked, this, &PartyTab::BtnCopyClick);
 
     // A renumbering saves the bill being edited first, so its later saves keep the new number.
-    m_dir.setOpenBill(form.TabBill->Logic().openBillForRenumbering());
+    m_dir.setOpenBill(session.bill.openBillForRenumbering());
 
     buildEditor(config);
 
@@ -185,7 +189,7 @@ void PartyTab::buildEditor(const Config& config) {
     for (int b = 0; b < 3; ++b)
         connect(mailButtons[b], &QPushButton::clicked, this, [this, b] { BtnEMailClick(b + 1); });
     connect(BtnWeb, &QPushButton::clicked, this, &PartyTab::BtnWebClick);
-    finishPanel();
+    finishPanel({BtnCopy});
 }
 
 void PartyTab::StartUp() {
@@ -226,11 +230,11 @@ void PartyTab::BtnCopyClick() {
 
 void PartyTab::BtnEMailClick(int button) {
     if (!m_main.isOpen()) return;
-    m_dir.sendEMail(button, m_form.Context.ProgramDir.get());
+    m_dir.sendEMail(button, m_session.Context.ProgramDir.get());
 }
 
 void PartyTab::BtnWebClick() {
-    m_dir.openWeb(m_form.Context.ProgramDir.get());
+    m_dir.openWeb(m_session.Context.ProgramDir.get());
 }
 
 void PartyTab::BtnNotesClick() {

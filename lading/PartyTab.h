@@ -28,13 +28,13 @@ public:
     static Config carriers();
     static Config consignees();
 
-    // main, shadow and lookup: the directory's three cursors of the main window.
-    PartyTab(TFormLading& form, const Config& config, db::Table& main, db::Table& shadow, db::Table& lookup,
+    // main, shadow and lookup: the directory's three cursors of the session.
+    PartyTab(LadingSession& session, const Config& config, db::Table& main, db::Table& shadow, db::Table& lookup,
              QWidget* parent = nullptr);
 
     // Start-up: opens the three cursors, shows the editor panel only when there are records,
     // runs Post and Row changed.
-    void StartUp();
+    void StartUp() override;
 
     // --- handlers ---
     bool BtnPostClick();
@@ -49,7 +49,11 @@ public:
     void BtnWebClick();
     void BtnNotesClick();
 
-    reference::PartyDirectory& Directory() { return m_dir; }
+protected:
+    reference::RecordDirectory& directory() override { return m_dir; }
+
+private:
+    void buildEditor(const Config& config);
 
     ui::ShapeButton* BtnCopy = nullptr;
     QPushButton* BtnEMail = nullptr;
@@ -58,12 +62,6 @@ public:
     QPushButton* BtnWeb = nullptr;
     QPushButton* BtnNotes = nullptr;
     ui::MemoDialog* MMDNotes = nullptr;
-
-protected:
-    reference::RecordDirectory& directory() override { return m_dir; }
-
-private:
-    void buildEditor(const Config& config);
 
     reference::PartyDirectory m_dir;
     db::Table& m_shadow;

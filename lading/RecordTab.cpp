@@ -1,6 +1,6 @@
 #include "lading/RecordTab.h"
 
-#include "lading/MainWindow.h"
+#include "lading/LadingSession.h"
 #include "lading/LadingWidgets.h"
 #include "lading/reference/RecordDirectory.h"
 #include "platform/db/Db.h"
@@ -16,28 +16,28 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-RecordTab::RecordTab(TFormLading& form, const Names& names, db::Table& main, QWidget* parent)
-    : QWidget(parent), m_form(form), m_names(names), m_main(main) {
-    setObjectName(names.page);
-    setFont(form.font()); // sizes below are measured in the window's font
-    LblHdr = lading::makeHeading(this, names.headingLbl, names.heading, names.colour);
+RecordTab::RecordTab(LadingSession& session, const Names& names, db::Table& main, QWidget* parent)
+    : LadingTab(session, names.page, names.tab, parent), m_names(names), m_main(main) {
+    setFont(lading::windowFont()); // sizes below are measured in the window's font
+    const QColor& colour = names.tab.colour;
+    LblHdr = lading::makeHeading(this, names.headingLbl, names.heading, colour);
 
-    BtnAdd = lading::makeShape(this, names.add, ui::ShapeButton::Plus, names.colour, names.addHint,
+    BtnAdd = lading::makeShape(this, names.add, ui::ShapeButton::Plus, colour, names.addHint,
                                QRect(430, 8, 28, 25));
-    BtnDel = lading::makeShape(this, names.del, ui::ShapeButton::Bar, names.colour, names.delHint,
+    BtnDel = lading::makeShape(this, names.del, ui::ShapeButton::Bar, colour, names.delHint,
                                QRect(462, 8, 28, 25));
     connect(BtnAdd, &ui::ShapeButton::clicked, this, [this] { add(); });
     connect(BtnDel, &ui::ShapeButton::clicked, this, [this] { del(); });
 
     DBG = new ui::DbGrid(names.grid, this);
     DBG->setColumns(names.columns);
-    DBG->setTitleColors(names.colour, names.titleText);
+    DBG->setTitleColors(colour, names.titleText);
     DBG->setTable(&main);
     DBG->setBeforeMove([this] { return beforeGridMove(); });
     connect(DBG, &ui::DbGrid::rowChanged, this, [this] { rowChanged(); });
     const int gridWidth = DBG->horizontalHeader()->length() + DBG->verticalScrollBar()->sizeHint().width() +
                           2 * DBG->frameWidth() + 2;
-    DBG->setGeometry(8, lading::kTabTop, gridWidth, 400);
+    DBG->setFixedWidth(gridWidth);
 
     Pnl = new QFrame(this);
     Pnl->setObjectName(names.panel);
@@ -54,7 +54,7 @@ RecordTab::RecordTab(TFormLading& form, const Names& names, db::Table& main, QWi
     auto* editorLayout = new QVBoxLayout(m_editor);
     editorLayout->setContentsMargins(8, 8, 8, 8);
     m_panelTop = new QHBoxLayout;
-    BtnPost = lading::makePost(Pnl, names.post, names.colour, QRect(0, 0, 28, 25));
+    BtnPost = lading::makePost(Pnl, names.post, colour, QRect(0, 0, 28, 25));
     BtnPost->setFixedSize(28, 25);
     m_panelTop->addWidget(BtnPost);
     m_panelTop->addStretch(1);
@@ -65,17 +65,30 @@ RecordTab::RecordTab(TFormLading& form, const Names& names, db::Table& main, QWi
     connect(BtnPost, &ui::ShapeButton::clicked, this, [this] { post(); });
 }
 
-void RecordTab::finishPanel() {
+void RecordTab::finishPanel(const QList<QWidget*>& headingButtons) {
     m_rows->finish();
     for (ui::DbEdit* edit : m_editor->findChildren<ui::DbEdit*>())
         connect(edit, &ui::DbEdit::fieldChanged, this, [this] { fieldChanged(); });
     for (ui::DbRadioGroup* group : m_editor->findChildren<ui::DbRadioGroup*>())
         connect(group, &ui::DbRadioGroup::fieldChanged, this, [this] { fieldChanged(); });
 
+    // The grid and the panel side by side below the heading row, as high as the page allows; the
+    // panel as wide as its fields (and a scroll bar), and as high as them where it does not fill.
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int width = m_editor->sizeHint().width() + scrollBar + 2 * Pnl->frameWidth() + 2;
-    Pnl->setGeometry(DBG->geometry().right() + 9, lading::kTabTop, width,
-                     m_editor->sizeHint().height() + 2 * Pnl->frameWidth() + 2);
+    Pnl->setFixedWidth(m_editor->sizeHint().width() + scrollBar + 2 * Pnl->frameWidth() + 2);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(8);
+    body->addWidget(DBG);
+    if (m_names.panelFillsHeight) {
+        body->addWidget(Pnl);
+    } else {
+        Pnl->setFixedHeight(m_editor->sizeHint().height() + 2 * Pnl->frameWidth() + 2);
+        body->addWidget(Pnl, 0, Qt::AlignTop);
+    }
+    body->addStretch(1);
+    QList<QWidget*> buttons{BtnAdd, BtnDel};
+    buttons += headingButtons;
+    lading::pageLayout(this, LblHdr, buttons)->addLayout(body, 1);
 }
 
 void RecordTab::openCursors(std::initializer_list<db::Table*> cursors) {
@@ -85,7 +98,7 @@ void RecordTab::openCursors(std::initializer_list<db::Table*> cursors) {
 }
 
 bool RecordTab::post() {
-    const bool starting = m_form.StartingUp;
+    const bool starting = m_session.StartingUp;
     // The field being edited hands over its text; one that refuses it keeps the focus.
     if (!starting && !lading::commitEdits(Pnl)) return false;
     if (!starting && Pnl->isVisible()) EFName->setFocus();
@@ -94,8 +107,8 @@ bool RecordTab::post() {
         if (!starting) refused();
         return false;
     }
-    if (result.billsChanged) m_form.BillsRenumbered();
-    SavedNo = directory().savedNo();
+    if (result.billsChanged) emit billsRenumbered();
+    m_savedNo = directory().savedNo();
     BtnPost->setPending(false);
     return true;
 }
@@ -141,7 +154,7 @@ bool RecordTab::beforeGridMove() {
 }
 
 void RecordTab::rowChanged() {
-    SavedNo = directory().savedNo();
+    m_savedNo = directory().savedNo();
     BtnPost->setPending(false);
 }
 
@@ -155,7 +168,7 @@ void RecordTab::add() {
     if (!directory().add()) return;
     Pnl->show();
     EFNo->setFocus();
-    SavedNo = directory().savedNo();
+    m_savedNo = directory().savedNo();
     BtnPost->setPending(false);
 }
 

@@ -10,19 +10,18 @@
 // tab stays on the record with the focus in the number field.
 #pragma once
 
+#include "lading/LadingTab.h"
 #include "platform/ui/DbGrid.h"
 
 #include <QColor>
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 #include <initializer_list>
 
 class QFrame;
 class QHBoxLayout;
 class QLabel;
-class TFormLading;
 namespace db {
 class Table;
 }
@@ -37,11 +36,12 @@ class DbEdit;
 class ShapeButton;
 } // namespace ui
 
-class RecordTab : public QWidget {
+class RecordTab : public LadingTab {
     Q_OBJECT
 public:
     // Names of the controls and fields of one tab.
     struct Names {
+        lading::PageInfo tab;   // place, caption "Carriers", colour and help topic of the page
         QString page;           // "Page4"
         QString heading;        // "Carriers"
         QString headingLbl;     // "LblCaHdr"
@@ -51,29 +51,20 @@ public:
         QString addHint, delHint;
         QString numberField, nameField; // "CaNo", "CaName"
         QList<ui::GridColumn> columns;  // the grid's columns
-        QColor colour;                  // the tab colour
         QColor titleText;               // text of the grid's title row
+        bool panelFillsHeight = true;   // the editor panel as high as the grid (else as its fields)
     };
 
-    RecordTab(TFormLading& form, const Names& names, db::Table& main, QWidget* parent = nullptr);
+    RecordTab(LadingSession& session, const Names& names, db::Table& main, QWidget* parent = nullptr);
 
-    QColor colour() const { return m_names.colour; }
-
-    // Leaving the tab (or closing the program): saves pending edits with the checks of Post.
-    // false when that refused (message shown): stay on the tab.
-    bool saveIfChanged();
-
-    QLabel* LblHdr = nullptr;
-    ui::DbGrid* DBG = nullptr;
-    QFrame* Pnl = nullptr;
-    ui::ShapeButton* BtnAdd = nullptr;
-    ui::ShapeButton* BtnDel = nullptr;
-    ui::ShapeButton* BtnPost = nullptr;
-    ui::DbEdit* EFNo = nullptr;
-    ui::DbEdit* EFName = nullptr;
+    bool saveIfChanged() override;
 
     // Number of the grid's current record as stored; empty when the table is empty.
-    QString SavedNo;
+    const QString& SavedNo() const { return m_savedNo; }
+
+signals:
+    // Post renumbered a record that bills name: the bills were rewritten.
+    void billsRenumbered();
 
 protected:
     virtual reference::RecordDirectory& directory() = 0;
@@ -89,19 +80,30 @@ protected:
     void sort(const QString& field);
 
     // After the subclass added its fields to m_rows: wires every data-aware control to Field
-    // changed and sizes the panel to its contents.
-    void finishPanel();
+    // changed, sizes the panel to its contents and lays out the page (headingButtons: the tab's
+    // buttons after Add and Delete).
+    void finishPanel(const QList<QWidget*>& headingButtons = {});
 
-    TFormLading& m_form;
     Names m_names;
     db::Table& m_main;
     QWidget* m_editor = nullptr;        // the panel's contents
     QHBoxLayout* m_panelTop = nullptr;  // the row of the Post button
     lading::FormRows* m_rows = nullptr; // the editor's fields
 
+    QLabel* LblHdr = nullptr;
+    ui::DbGrid* DBG = nullptr;
+    QFrame* Pnl = nullptr;
+    ui::ShapeButton* BtnAdd = nullptr;
+    ui::ShapeButton* BtnDel = nullptr;
+    ui::ShapeButton* BtnPost = nullptr;
+    ui::DbEdit* EFNo = nullptr;
+    ui::DbEdit* EFName = nullptr;
+
 private:
     // Run by the grid before it moves the cursor or sorts.
     bool beforeGridMove();
     // A refused save: stay on the record, focus the number field, keep the Post button lit.
     void refused();
+
+    QString m_savedNo;
 };

@@ -1,6 +1,6 @@
 #include "lading/ReportsTab.h"
 
-#include "lading/MainWindow.h"
+#include "lading/LadingSession.h"
 #include "lading/LadingWidgets.h"
 #include "lading/printing/QuickDates.h"
 #include "lading/printing/SummaryData.h"
@@ -68,11 +68,11 @@ void setCaption(QToolButton* button, const printing::QuickSetButton& label) {
 
 } // namespace
 
-ReportsTab::ReportsTab(TFormLading& form, QWidget* parent)
-    : QWidget(parent), RvProjectRptSummary({forms::summaryForm()}), m_form(form) {
-    setObjectName(QStringLiteral("Reports"));
-    forms::setUpReportSystem(m_ownSystem);
-    RvProjectRptSummary.setEngine(m_system);
+ReportsTab::ReportsTab(LadingSession& session, QWidget* parent)
+    : LadingTab(session, QStringLiteral("Reports"),
+                {lading::PageReports, QStringLiteral("Reports"), kMaroon, 120}, parent),
+      RvProjectRptSummary({forms::summaryForm()}) {
+    RvProjectRptSummary.setEngine(&session.RvSystem1);
 
     LblRptHdr = lading::makeHeading(this, QStringLiteral("LblRptHdr"), QStringLiteral("Reports"), kMaroon);
     LblRptHdr->move(8, 8);
@@ -167,11 +167,6 @@ QCalendarWidget* ReportsTab::makeCalendar(const char* name, int left) {
     return calendar;
 }
 
-void ReportsTab::setReportSystem(report::ReportSystem* system) {
-    m_system = system ? system : &m_ownSystem;
-    RvProjectRptSummary.setEngine(m_system);
-}
-
 void ReportsTab::SetToday() {
     const QDate today = QDate::currentDate();
     // The "today" mark follows the day of the start-up.
@@ -219,12 +214,12 @@ void ReportsTab::SBDRBeginningClick() {
 }
 
 void ReportsTab::BtnRptSummaryClick() {
-    db::Table& rptSummary = m_form.Data.RptSummary;
+    db::Table& rptSummary = m_session.Data.RptSummary;
     try {
         printing::SummaryFill filled;
         {
             lading::Hourglass hourglass; // the normal cursor again before the report runs
-            filled = printing::SummaryData(m_form.Data.AdsConn)
+            filled = printing::SummaryData(m_session.Data.AdsConn)
                          .fill(CalStartDate->selectedDate(), CalEndDate->selectedDate(), rptSummary);
         }
         if (filled.outcome == printing::SummaryFill::Outcome::NoBills) return;
@@ -232,7 +227,6 @@ void ReportsTab::BtnRptSummaryClick() {
             ui::dialogs().error(printing::kNoResultsMessage);
             return;
         }
-        RvProjectRptSummary.setEngine(m_system);
         RvProjectRptSummary.setDataSet(&rptSummary);
         RvProjectRptSummary.execute();
     } catch (const db::DbError& e) {

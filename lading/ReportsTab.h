@@ -4,32 +4,30 @@
 // or file).
 #pragma once
 
+#include "lading/LadingTab.h"
 #include "platform/report/ReportSystem.h"
-
-#include <QWidget>
 
 class QAbstractButton;
 class QCalendarWidget;
 class QLabel;
 class QPushButton;
 class QToolButton;
-class TFormLading;
 
-class ReportsTab : public QWidget {
+// The controls keep their given places; nothing on the tab grows with the window.
+class ReportsTab : public LadingTab {
     Q_OBJECT
 public:
-    explicit ReportsTab(TFormLading& form, QWidget* parent = nullptr);
+    // The summary report runs with the session's report system.
+    explicit ReportsTab(LadingSession& session, QWidget* parent = nullptr);
     ~ReportsTab() override;
 
-    // Both calendars to today (start-up).
+    // Start-up: both calendars to today.
+    void StartUp() override { SetToday(); }
+
+    // Both calendars to today.
     void SetToday();
     // Labels the quick-set buttons from the start calendar's date.
     void SetUpCalendars();
-
-    // The report system the summary report runs with (the main window's RvSystem1). Until one is
-    // given, the tab runs with a system of its own with the program's settings.
-    void setReportSystem(report::ReportSystem* system);
-    report::ReportSystem& reportSystem() const { return *m_system; }
 
     // --- handlers ---
     // SBDRDC, SBDRDM1: both calendars to the date of the caption.
@@ -43,7 +41,16 @@ public:
     // Fills RptSummary with the bills of the range and runs the summary report.
     void BtnRptSummaryClick();
 
-    // --- controls ---
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QCalendarWidget* makeCalendar(const char* name, int left);
+    void setRange(const QDate& start, const QDate& end);
+
+    // The summary report, run over RptSummary.
+    report::Project RvProjectRptSummary;
+
     QLabel* LblRptHdr = nullptr;
     QLabel* LblRptInst1 = nullptr;
     QLabel* LblRptStartDate = nullptr;
@@ -65,18 +72,4 @@ public:
     QToolButton* SBDRBeginning = nullptr;
     QLabel* LblRptInst2 = nullptr;
     QPushButton* BtnRptSummary = nullptr;
-
-    // The summary report, run over RptSummary.
-    report::Project RvProjectRptSummary;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    QCalendarWidget* makeCalendar(const char* name, int left);
-    void setRange(const QDate& start, const QDate& end);
-
-    TFormLading& m_form;
-    report::ReportSystem m_ownSystem;
-    report::ReportSystem* m_system = &m_ownSystem;
 };

@@ -3,13 +3,12 @@
 #include "common/Schema.h"
 #include "lading/bills/BillsInternal.h"
 #include "lading/bills/DetailLinesLogic.h"
+#include "lading/bills/Weights.h"
 #include "lading/reference/BillDefaults.h"
 #include "lading/reference/RecordDirectory.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDate>
-
-#include <cmath>
 
 namespace bills {
 
@@ -69,11 +68,7 @@ QString billField(BillParty party) {
 }
 
 QString Totals::weightText(double weight) {
-    double whole = std::nearbyint(weight); // the default rounding: an exact half goes to the even neighbour
-    if (whole == 0) whole = 0;             // no "-0"
-    QString text = QString::number(whole, 'f', 2);
-    if (text.size() > 2) text.chop(3);
-    return text;
+    return roundedWeightText(weight);
 }
 
 BillEditorLogic::BillEditorLogic(BillCursors cursors, reference::BillDefaults& numbering, QObject* parent)
@@ -221,6 +216,11 @@ bool BillEditorLogic::showBill(const QString& number) {
         openBill(number, -1);
         return true;
     });
+}
+
+bool BillEditorLogic::openCurrentBill() {
+    if (isOpen() || !m_cur.lading.isOpen() || m_cur.lading.isEmpty()) return false;
+    return showBill(m_cur.lading.asString(kLaNo));
 }
 
 // Show a bill: Lading stands on it (or is put there); the lines are restricted to it.

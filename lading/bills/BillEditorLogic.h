@@ -1,7 +1,7 @@
 // The bill editor ("Bill" and "Bill 2" tabs) without its widgets: the open bill, New bill, Post,
-// Close, the party choices and the two switches, and the main-window state of the bills
-// (BillOpen, LastDetailSubNo, DetailTracking). The detail lines of the open bill are lines()
-// (DetailLinesLogic.h); the bill list is BillListLogic.h.
+// Close, the party choices and the two switches, and the state of the bills the tabs share
+// (BillOpen: isOpen(); LastDetailSubNo and DetailTracking: state()). The detail lines of the open
+// bill are lines() (DetailLinesLogic.h); the bill list is BillListLogic.h.
 //
 // How the window uses it:
 // - The main window owns the cursors (bound to their files and orders by LadingCursors) and hands
@@ -125,6 +125,9 @@ public:
     // lines, LastDetailSubNo := its last line's number, saved state. false when it no longer
     // exists (message shown).
     bool showBill(const QString& number);
+    // Shows the bill the Lading cursor stands on; nothing when a bill is open already or Lading is
+    // closed or empty. true when a bill was opened.
+    bool openCurrentBill();
 
     // Bill field changed (LadingFieldChanged): any edit of the open bill through a data-aware
     // control; also grid edits (through lines().gridEdited()). Nothing while no bill is open.

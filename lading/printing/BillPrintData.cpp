@@ -2,6 +2,7 @@
 
 #include "common/SettingsRows.h"
 #include "common/Schema.h"
+#include "lading/bills/Weights.h"
 #include "lading/printing/Lookup.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
@@ -15,8 +16,6 @@
 #include <QImageReader>
 #include <QStringList>
 #include <QVariant>
-
-#include <cmath>
 
 namespace printing {
 
@@ -271,10 +270,7 @@ QString BillTotals::unitsText() const {
 }
 
 QString BillTotals::weightText() const {
-    // Two decimals of the rounded weight, less the separator and the two zeros.
-    const double rounded = std::nearbyint(weight) + 0.0; // no "-0"
-    const QString text = QString::number(rounded, 'f', 2);
-    return text.size() > 2 ? text.left(text.size() - 3) : text;
+    return bills::roundedWeightText(weight);
 }
 
 QString BillTotals::totalsText() const {

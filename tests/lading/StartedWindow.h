@@ -14,7 +14,7 @@
 inline void activate(TFormLading& form) {
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.StartingUp || form.programEnded(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.session().StartingUp || form.programEnded(); }));
 }
 
 // A main window started on the fixture folders, with the dialogs it showed.

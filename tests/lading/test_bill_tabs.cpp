@@ -2,10 +2,10 @@
 // bill list, driven through their controls as a user would. Controls are found by object names.
 #include "StartedWindow.h"
 #include "lading/BillControls.h"
-#include "lading/BillEditor.h"
 #include "lading/BillList.h"
 #include "lading/DetailLines.h"
 #include "lading/LadingWidgets.h"
+#include "lading/MainWindow.h"
 #include "lading/forms/LadingForms.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbGrid.h"
@@ -37,8 +37,15 @@ public:
     using WindowAtHand::WindowAtHand;
 
     QString label(const QString& name) { return find<QLabel>(name)->text(); }
-    bool pending() { return form.TabBill->BtnBillPost->isPending(); }
+    bool pending() { return find<ui::ShapeButton>(QStringLiteral("BtnBillPost"))->isPending(); }
     bool shown(const QString& name) { return !find(name)->isHidden(); }
+    QWidget* widget(const char* name) { return find(QString::fromLatin1(name)); }
+    ui::DbRadioGroup* radio(const char* name) { return find<ui::DbRadioGroup>(QString::fromLatin1(name)); }
+    lading::LookupCombo* lookup(const char* name) {
+        return find<lading::LookupCombo>(QString::fromLatin1(name));
+    }
+    ui::DbCheckBox* check(const char* name) { return find<ui::DbCheckBox>(QString::fromLatin1(name)); }
+    const bills::BillEditorLogic& bill() { return form.session().bill; }
 
     // Types into a lookup and leaves it: the party the text finds is chosen.
     void choose(const QString& lookup, const QString& text) {
@@ -185,19 +192,20 @@ TEST(BillTabs, NewBillIsSavedWithOneEmptyLineAndCloseAsksNothing) {
     EXPECT_EQ(desk.label(QStringLiteral("LblWeight")), QStringLiteral("0"));
     // Saved: Post grey, New and Open green.
     EXPECT_FALSE(desk.pending());
-    EXPECT_EQ(desk.form.TabBill->BtnBillPost->faceColor(), ui::ShapeButton::silver());
-    EXPECT_EQ(desk.form.TabBill->BtnBillAdd->faceColor(), lading::colour::kGreen);
-    EXPECT_TRUE(desk.form.BillOpen);
-    EXPECT_EQ(desk.form.LastDetailSubNo, 1);
+    EXPECT_EQ(desk.find<ui::ShapeButton>(QStringLiteral("BtnBillPost"))->faceColor(),
+              ui::ShapeButton::silver());
+    EXPECT_EQ(desk.find<ui::ShapeButton>(QStringLiteral("BtnBillAdd"))->faceColor(), lading::colour::kGreen);
+    EXPECT_TRUE(desk.bill().isOpen());
+    EXPECT_EQ(desk.bill().state().lastDetailSubNo, 1);
 
     desk.click(QStringLiteral("BtnBillClose"));
     EXPECT_TRUE(desk.dialogs.calls.isEmpty());
-    EXPECT_FALSE(desk.form.BillOpen);
+    EXPECT_FALSE(desk.bill().isOpen());
     EXPECT_FALSE(desk.shown(QStringLiteral("PnlBillEdit")));
     EXPECT_TRUE(desk.shown(QStringLiteral("PnlBillLU")));
     EXPECT_EQ(desk.listColumn(0), QStringList{"BL-0001"});
     EXPECT_EQ(desk.find<QWidget>(QStringLiteral("PnlBillLU"))->geometry(),
-              desk.form.TabBill->PnlBillEdit->geometry());
+              desk.widget("PnlBillEdit")->geometry());
 }
 
 TEST(BillTabs, PartyChoicesCopyTermsAndFeeAndCodKeepsItsValues) {
@@ -210,25 +218,24 @@ TEST(BillTabs, PartyChoicesCopyTermsAndFeeAndCodKeepsItsValues) {
         {{"CoNo", "D1"}, {"CoName", "Dock Two"}, {"CoCODPrepaid", true}, {"CoFreightPrepaid", false}});
     folders.addRow(schema::kCarriersFile, {{"CaNo", "K1"}, {"CaName", "Kestrel Lines"}, {"CaCODFee", 12.5}});
     Desk desk(folders);
-    BillEditor& bill = *desk.form.TabBill;
     desk.click(QStringLiteral("BtnBillAdd"));
-    ASSERT_EQ(bill.RGLaCODPrepaid->itemIndex(), -1);
-    ASSERT_EQ(bill.RGLaPrepaid->itemIndex(), -1);
+    ASSERT_EQ(desk.radio("RGLaCODPrepaid")->itemIndex(), -1);
+    ASSERT_EQ(desk.radio("RGLaPrepaid")->itemIndex(), -1);
 
     // "Deliver to" copies nothing; "Consigned to" copies both terms.
     desk.choose(QStringLiteral("LULaDestCoNo"), QStringLiteral("Col"));
-    EXPECT_EQ(bill.LULaDestCoNo->edit()->text(), QStringLiteral("Collect Co"));
+    EXPECT_EQ(desk.lookup("LULaDestCoNo")->edit()->text(), QStringLiteral("Collect Co"));
     EXPECT_TRUE(desk.pending());
-    EXPECT_FALSE(bill.BtnBillAdd->isEnabled());
-    EXPECT_EQ(bill.RGLaCODPrepaid->itemIndex(), -1);
-    EXPECT_EQ(bill.RGLaPrepaid->itemIndex(), -1);
+    EXPECT_FALSE(desk.widget("BtnBillAdd")->isEnabled());
+    EXPECT_EQ(desk.radio("RGLaCODPrepaid")->itemIndex(), -1);
+    EXPECT_EQ(desk.radio("RGLaPrepaid")->itemIndex(), -1);
     desk.choose(QStringLiteral("LULaCoNo"), QStringLiteral("c1")); // by number, too
-    EXPECT_EQ(bill.LULaCoNo->edit()->text(), QStringLiteral("Collect Co"));
-    EXPECT_EQ(bill.RGLaCODPrepaid->itemIndex(), 1); // Collect
-    EXPECT_EQ(bill.RGLaPrepaid->itemIndex(), 0);    // Prepaid
+    EXPECT_EQ(desk.lookup("LULaCoNo")->edit()->text(), QStringLiteral("Collect Co"));
+    EXPECT_EQ(desk.radio("RGLaCODPrepaid")->itemIndex(), 1); // Collect
+    EXPECT_EQ(desk.radio("RGLaPrepaid")->itemIndex(), 0);    // Prepaid
     // No key clears a party: emptied, or typed to nothing known, the lookup shows its party again.
     for (const QString& typed : {QString(), QStringLiteral("Nobody")}) {
-        QLineEdit* consignee = bill.LULaCoNo->edit();
+        QLineEdit* consignee = desk.lookup("LULaCoNo")->edit();
         consignee->setFocus();
         consignee->selectAll();
         if (typed.isEmpty())
@@ -237,14 +244,14 @@ TEST(BillTabs, PartyChoicesCopyTermsAndFeeAndCodKeepsItsValues) {
             QTest::keyClicks(consignee, typed);
         QTest::keyClick(consignee, Qt::Key_Tab);
         EXPECT_EQ(consignee->text(), QStringLiteral("Collect Co")) << typed.toStdString();
-        EXPECT_EQ(bill.LULaCoNo->number(), QStringLiteral("C1"));
+        EXPECT_EQ(desk.lookup("LULaCoNo")->number(), QStringLiteral("C1"));
     }
 
     // The carrier's fee, although C.O.D. is not enabled.
-    ASSERT_FALSE(bill.CkLaCODEnabled->isChecked());
+    ASSERT_FALSE(desk.check("CkLaCODEnabled")->isChecked());
     desk.choose(QStringLiteral("LULaCaNo"), QStringLiteral("kes"));
     EXPECT_EQ(desk.text(QStringLiteral("EFLaCODFee")), QStringLiteral("12.50"));
-    EXPECT_FALSE(bill.EFLaCODFee->isEnabled());
+    EXPECT_FALSE(desk.widget("EFLaCODFee")->isEnabled());
     desk.click(QStringLiteral("BtnBillPost"));
     EXPECT_FALSE(desk.pending());
     EXPECT_EQ(folders.billField(QStringLiteral("000001"), "LaCoNo"), QStringLiteral("C1"));
@@ -256,22 +263,21 @@ TEST(BillTabs, PartyChoicesCopyTermsAndFeeAndCodKeepsItsValues) {
 
     // C.O.D. on, an amount; off greys the three controls and keeps every value; on shows them again.
     desk.click(QStringLiteral("CkLaCODEnabled"));
-    EXPECT_TRUE(bill.EFLaCODAmt->isEnabled());
+    EXPECT_TRUE(desk.widget("EFLaCODAmt")->isEnabled());
     desk.type(QStringLiteral("EFLaCODAmt"), QStringLiteral("1500"));
     desk.click(QStringLiteral("CkLaCODEnabled"));
-    for (QWidget* w : {static_cast<QWidget*>(bill.EFLaCODAmt), static_cast<QWidget*>(bill.EFLaCODFee),
-                       static_cast<QWidget*>(bill.RGLaCODPrepaid)})
-        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (const char* name : {"EFLaCODAmt", "EFLaCODFee", "RGLaCODPrepaid"})
+        EXPECT_FALSE(desk.widget(name)->isEnabled()) << name;
     EXPECT_EQ(desk.text(QStringLiteral("EFLaCODAmt")), QStringLiteral("1,500.00"));
     EXPECT_EQ(desk.text(QStringLiteral("EFLaCODFee")), QStringLiteral("12.50"));
-    EXPECT_EQ(bill.RGLaCODPrepaid->itemIndex(), 1);
+    EXPECT_EQ(desk.radio("RGLaCODPrepaid")->itemIndex(), 1);
     desk.click(QStringLiteral("CkLaCODEnabled"));
-    EXPECT_TRUE(bill.EFLaCODAmt->isEnabled());
+    EXPECT_TRUE(desk.widget("EFLaCODAmt")->isEnabled());
     EXPECT_EQ(desk.text(QStringLiteral("EFLaCODAmt")), QStringLiteral("1,500.00"));
 
     // A cleared carrier leaves the fee.
     desk.click(QStringLiteral("BtnBillCaNoDel"));
-    EXPECT_EQ(bill.LULaCaNo->edit()->text(), QString());
+    EXPECT_EQ(desk.lookup("LULaCaNo")->edit()->text(), QString());
     desk.click(QStringLiteral("BtnBillPost"));
     EXPECT_EQ(folders.billField(QStringLiteral("000001"), "LaCaNo"), QString());
     EXPECT_EQ(folders.billField(QStringLiteral("000001"), "LaCODFee"), QStringLiteral("12.50"));
@@ -285,7 +291,6 @@ TEST(BillTabs, LookupListsAndTheThirdPartySwitch) {
     folders.addRow(schema::kOriginsFile, {{"OrNo", "W"}, {"OrName", "West Yard"}});
     folders.addRow(schema::kOriginsFile, {{"OrNo", "E"}, {"OrName", "East Yard"}});
     Desk desk(folders);
-    BillEditor& bill = *desk.form.TabBill;
     desk.click(QStringLiteral("BtnBillAdd"));
 
     const struct {
@@ -320,18 +325,18 @@ TEST(BillTabs, LookupListsAndTheThirdPartySwitch) {
         QTest::keyClicks(dialog->EFSearch, QStringLiteral("we"));
         dialog->BtnOK->click();
     });
-    bill.LULaRemitToOrNo->dropDownButton()->click();
-    EXPECT_EQ(bill.LULaRemitToOrNo->edit()->text(), QStringLiteral("West Yard"));
+    desk.lookup("LULaRemitToOrNo")->dropDownButton()->click();
+    EXPECT_EQ(desk.lookup("LULaRemitToOrNo")->edit()->text(), QStringLiteral("West Yard"));
     EXPECT_TRUE(desk.pending());
 
     // Third party hides the C.O.D. panel and the box says "Bill To"; unticked, "Remit To" again.
-    EXPECT_EQ(bill.CkLaUseCoRefAsRemitTo->text(), QStringLiteral("Remit To: Consignee"));
+    EXPECT_EQ(desk.check("CkLaUseCoRefAsRemitTo")->text(), QStringLiteral("Remit To: Consignee"));
     desk.click(QStringLiteral("CkLaThird"));
-    EXPECT_FALSE(bill.PnlCOD->isVisibleTo(&desk.form));
-    EXPECT_EQ(bill.CkLaUseCoRefAsRemitTo->text(), QStringLiteral("Bill To: Consignee"));
+    EXPECT_FALSE(desk.widget("PnlCOD")->isVisibleTo(&desk.form));
+    EXPECT_EQ(desk.check("CkLaUseCoRefAsRemitTo")->text(), QStringLiteral("Bill To: Consignee"));
     desk.click(QStringLiteral("CkLaThird"));
-    EXPECT_TRUE(bill.PnlCOD->isVisibleTo(&desk.form));
-    EXPECT_EQ(bill.CkLaUseCoRefAsRemitTo->text(), QStringLiteral("Remit To: Consignee"));
+    EXPECT_TRUE(desk.widget("PnlCOD")->isVisibleTo(&desk.form));
+    EXPECT_EQ(desk.check("CkLaUseCoRefAsRemitTo")->text(), QStringLiteral("Remit To: Consignee"));
 
     // Close and No: the changes are dropped; reopened, the bill shows what was saved.
     desk.dialogs.answers = {Answer::No};
@@ -340,7 +345,7 @@ TEST(BillTabs, LookupListsAndTheThirdPartySwitch) {
     EXPECT_TRUE(desk.shown(QStringLiteral("PnlBillLU")));
     EXPECT_EQ(folders.billField(QStringLiteral("000001"), "LaRemitToOrNo"), QString());
     desk.selectBill(QStringLiteral("000001"));
-    EXPECT_EQ(bill.LULaRemitToOrNo->edit()->text(), QString());
+    EXPECT_EQ(desk.lookup("LULaRemitToOrNo")->edit()->text(), QString());
     EXPECT_FALSE(desk.pending());
 }
 
@@ -380,7 +385,7 @@ TEST(BillTabs, LinesAreNumberedOnAfterADeletionAndMovedThroughTheirNumbers) {
     EXPECT_EQ(folders.billLines(QStringLiteral("000001"), "DeSubNo"), (QStringList{"1", "3", "4"}));
     EXPECT_EQ(folders.billLines(QStringLiteral("000001"), "DeDesc"), (QStringList{"line 1", "line 3", ""}));
     EXPECT_EQ(desk.cells(2), (QStringList{"line 1", "line 3", ""}));
-    EXPECT_EQ(desk.form.LastDetailSubNo, 4);
+    EXPECT_EQ(desk.bill().state().lastDetailSubNo, 4);
     EXPECT_FALSE(desk.pending());
 
     // A second bill with lines 1 and 3: Up on line 1 changes nothing, Up on line 3 makes it line 1.
@@ -485,7 +490,8 @@ TEST(BillTabs, ShiftClickSelectsThreeBillsAndDeleteRemovesThemWithTheirLines) {
 
     desk.clickListRow(1);
     desk.clickListRow(3, Qt::ShiftModifier);
-    EXPECT_EQ(desk.form.TabBillList->selectedBills(), (QStringList{"BL-2", "BL-3", "BL-4"}));
+    EXPECT_EQ(desk.find<BillList>(QStringLiteral("PnlBillLU"))->selectedBills(),
+              (QStringList{"BL-2", "BL-3", "BL-4"}));
     desk.dialogs.answers = {Answer::Yes};
     desk.click(QStringLiteral("BtnLadLUDel"));
 
@@ -527,7 +533,7 @@ TEST(BillTabs, CopyKeepsTheLineNumbersAndTheNextLineFollowsTheHighest) {
         EXPECT_EQ(folders.billField(QStringLiteral("000001"), field),
                   folders.billField(QStringLiteral("BL-1"), field))
             << field;
-    EXPECT_FALSE(desk.form.TabBill->PnlCOD->isVisibleTo(&desk.form)); // third party
+    EXPECT_FALSE(desk.widget("PnlCOD")->isVisibleTo(&desk.form)); // third party
 
     desk.click(QStringLiteral("BtnDetailAdd"));
     EXPECT_EQ(folders.billLines(QStringLiteral("000001"), "DeSubNo"), (QStringList{"1", "3", "4", "5"}));
@@ -571,7 +577,7 @@ TEST(BillTabs, RenumberingTheCarrierOfAnOpenChangedBillKeepsItsEdits) {
     desk.type(QStringLiteral("EFLaAttn"), QStringLiteral("Dock 4"));
     ASSERT_TRUE(desk.pending());
 
-    desk.form.NBLading->setCurrentIndex(TFormLading::PageCarriers);
+    desk.find<QTabWidget>(QStringLiteral("NBLading"))->setCurrentIndex(TFormLading::PageCarriers);
     desk.type(QStringLiteral("EFCaNo"), QStringLiteral("B"));
     desk.click(QStringLiteral("BtnCarriersPost"));
 
@@ -580,11 +586,11 @@ TEST(BillTabs, RenumberingTheCarrierOfAnOpenChangedBillKeepsItsEdits) {
         EXPECT_EQ(folders.billField(QString::fromLatin1(laNo), "LaCaNo"), QStringLiteral("B")) << laNo;
     EXPECT_EQ(folders.billField(QStringLiteral("BL-1"), "LaAttn"), QStringLiteral("Dock 4"));
     // The same bill stays open, saved, showing the renumbered carrier.
-    EXPECT_TRUE(desk.form.BillOpen);
+    EXPECT_TRUE(desk.bill().isOpen());
     EXPECT_EQ(desk.label(QStringLiteral("LblLaNo")), QStringLiteral("BL-1"));
     EXPECT_FALSE(desk.pending());
-    EXPECT_EQ(desk.form.TabBill->LULaCaNo->number(), QStringLiteral("B"));
-    EXPECT_EQ(desk.form.TabBill->LULaCaNo->edit()->text(), QStringLiteral("Alpha Haulage"));
+    EXPECT_EQ(desk.lookup("LULaCaNo")->number(), QStringLiteral("B"));
+    EXPECT_EQ(desk.lookup("LULaCaNo")->edit()->text(), QStringLiteral("Alpha Haulage"));
     EXPECT_EQ(desk.text(QStringLiteral("EFLaAttn")), QStringLiteral("Dock 4"));
 }
 
@@ -615,7 +621,7 @@ TEST(BillTabs, PrintBillSavesTheBillFirstAndRunsTheReportSystem) {
     const QString printed = QString::fromUtf8(file.readAll());
     for (const char* text : {"BL-9", "Harbor Supply", "(PO-77)", "Crated lathe"})
         EXPECT_TRUE(printed.contains(QString::fromLatin1(text))) << text;
-    EXPECT_FALSE(desk.form.Data.Report.isOpen());
+    EXPECT_FALSE(desk.form.session().Data.Report.isOpen());
 }
 
 TEST(BillTabs, NewBillTakesTheHomeCarrierOnlyWhenThereIsOne) {

@@ -1,18 +1,13 @@
 // The main window: its notebook and menu, the start-up on activation, the menu commands and the
 // reload after "Backup / Restore Files".
 #include "StartedWindow.h"
-#include "lading/BillEditor.h"
-#include "lading/BillList.h"
-#include "lading/DefaultsTab.h"
-#include "lading/DetailLines.h"
-#include "lading/MainWindow.h"
 #include "lading/AboutBox.h"
 #include "lading/LadingWidgets.h"
-#include "lading/EquipTab.h"
-#include "lading/PartyTab.h"
-#include "lading/ReportsTab.h"
+#include "lading/MainWindow.h"
+#include "lading/RecordTab.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/DbGrid.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -43,6 +38,22 @@ QStringList entries(const QMenu* menu) {
     return out;
 }
 
+// A control of the window by its object name.
+template <typename T = QWidget> T* child(const QObject& form, const char* name) {
+    T* found = form.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+QTabWidget* notebook(const TFormLading& form) { return child<QTabWidget>(form, "NBLading"); }
+
+// A record in each directory: origin "O", carrier "C", consignee "K", part "P".
+void addToEveryDirectory(LadingFolders& folders) {
+    folders.addRow(schema::kOriginsFile, {{"OrNo", "O"}, {"OrName", "Origin"}});
+    folders.addRow(schema::kCarriersFile, {{"CaNo", "C"}, {"CaName", "Carrier"}});
+    folders.addRow(schema::kConsFile, {{"CoNo", "K"}, {"CoName", "Consignee"}});
+    folders.addRow(schema::kEquipFile, {{"EqPartNo", "P"}, {"EqPartName", "Part"}});
+}
+
 } // namespace
 
 TEST(FormLading, NotebookPagesInOrder) {
@@ -50,10 +61,11 @@ TEST(FormLading, NotebookPagesInOrder) {
     TFormLading form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Waybrook Lite"));
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
-    EXPECT_TRUE(form.StartingUp);
+    EXPECT_TRUE(form.session().StartingUp);
 
     QTabWidget* nb = form.findChild<QTabWidget*>(QStringLiteral("NBLading"));
-    ASSERT_EQ(nb, form.NBLading);
+    ASSERT_NE(nb, nullptr);
+    EXPECT_EQ(form.centralWidget(), nb);
     EXPECT_EQ(nb->property("helpContext").toInt(), 100);
     const struct {
         const char *page, *caption;
@@ -104,7 +116,7 @@ TEST(FormLading, NotebookPagesInOrder) {
         EXPECT_EQ(button->text(), QString::fromLatin1(b.caption));
     }
     EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("RGDefLang"))->isHidden());
-    EXPECT_TRUE(form.PnlSneakPeek->isHidden());
+    EXPECT_TRUE(child(form, "PnlSneakPeek")->isHidden());
 }
 
 TEST(FormLading, MainMenuAsTabled) {
@@ -138,41 +150,43 @@ TEST(FormLading, StartUpOnAnEmptyBillTableWelcomesAndShowsGettingStarted) {
     TFormLading& form = started.form;
 
     EXPECT_FALSE(form.programEnded());
-    EXPECT_FALSE(form.StartingUp);
+    EXPECT_FALSE(form.session().StartingUp);
     EXPECT_EQ(dialogs.informations(), QStringList{kWelcome});
     EXPECT_EQ(dialogs.helpTopics(), QList<int>{40});
     ASSERT_EQ(dialogs.calls.size(), 2);
     EXPECT_EQ(dialogs.calls[0].kind, ScriptedDialogs::Kind::Information); // the box first, then the topic
 
-    EXPECT_EQ(form.Context.Connected, 1);
-    EXPECT_EQ(form.Context.ProgramDir.get(), folders.programDir);
-    EXPECT_EQ(form.Context.DataDir.get(), folders.dataDir);
-    EXPECT_EQ(form.Context.DbVersionText.get(), QStringLiteral("2.30"));
-    EXPECT_EQ(form.UpdatePassword.size(), 8);
-    EXPECT_EQ(form.StartupDate, QDate::currentDate());
-    EXPECT_TRUE(form.DetailTracking);
-    EXPECT_FALSE(form.BillOpen);
-    EXPECT_EQ(form.NBLading->currentIndex(), 0);
-    EXPECT_TRUE(form.LookForUpdates1->isVisible());
-    EXPECT_EQ(form.TabReports->CalStartDate->selectedDate(), QDate::currentDate());
-    EXPECT_EQ(form.TabReports->CalEndDate->selectedDate(), QDate::currentDate());
+    const LadingSession& session = form.session();
+    EXPECT_EQ(session.Context.Connected, 1);
+    EXPECT_EQ(session.Context.ProgramDir.get(), folders.programDir);
+    EXPECT_EQ(session.Context.DataDir.get(), folders.dataDir);
+    EXPECT_EQ(session.Context.DbVersionText.get(), QStringLiteral("2.30"));
+    EXPECT_EQ(session.UpdatePassword.size(), 8);
+    EXPECT_EQ(session.StartupDate, QDate::currentDate());
+    EXPECT_TRUE(session.bill.state().detailTracking);
+    EXPECT_FALSE(session.bill.isOpen());
+    EXPECT_EQ(notebook(form)->currentIndex(), 0);
+    EXPECT_TRUE(child<QAction>(form, "LookForUpdates1")->isVisible());
+    EXPECT_EQ(child<QCalendarWidget>(form, "CalStartDate")->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(child<QCalendarWidget>(form, "CalEndDate")->selectedDate(), QDate::currentDate());
 
     // Empty directories show their grid without the editor panel; nothing is open in the editor.
     for (const char* panel : {"PnlOrigins", "PnlCarriers", "PnlCons", "PnlEquip", "PnlBillEdit", "PnlBillEdit2",
                               "PnlBillLU"})
         EXPECT_TRUE(form.findChild<QWidget*>(QString::fromLatin1(panel))->isHidden()) << panel;
-    for (const ui::ShapeButton* b : {form.TabBill->BtnBillAdd, form.TabBill->BtnBillEdit}) {
+    for (const char* name : {"BtnBillAdd", "BtnBillEdit"}) {
+        const auto* b = child<ui::ShapeButton>(form, name);
         EXPECT_TRUE(b->isEnabled());
         EXPECT_EQ(b->faceColor(), lading::colour::kGreen);
     }
-    for (const ui::ShapeButton* post : {form.TabCarriers->BtnPost, form.TabCons->BtnPost, form.TabOrigins->BtnPost,
-                              form.TabEquip->BtnPost, form.TabDefaults->BtnDefaultsPost, form.TabBill->BtnBillPost})
-        EXPECT_FALSE(post->isPending()) << post->objectName().toStdString();
+    for (const char* post : {"BtnCarriersPost", "BtnConsPost", "BtnOriginsPost", "BtnEquipPost", "BtnDefaultsPost",
+                             "BtnBillPost"})
+        EXPECT_FALSE(child<ui::ShapeButton>(form, post)->isPending()) << post;
 
     // The four settings rows of the defaults were created with their defaults and loaded.
-    EXPECT_EQ(form.TabDefaults->RGDefLang->itemIndex(), 0);
-    EXPECT_EQ(form.TabDefaults->RGDefRefPO->itemIndex(), 0);
-    EXPECT_EQ(form.TabDefaults->RGDefCarrier->itemIndex(), 0);
+    EXPECT_EQ(child<ui::DbRadioGroup>(form, "RGDefLang")->itemIndex(), 0);
+    EXPECT_EQ(child<ui::DbRadioGroup>(form, "RGDefRefPO")->itemIndex(), 0);
+    EXPECT_EQ(child<ui::DbRadioGroup>(form, "RGDefCarrier")->itemIndex(), 0);
     form.close();
     EXPECT_EQ(settingValue(folders.dataDir, QStringLiteral("DEFREFPO")), QStringLiteral("0"));
     EXPECT_EQ(settingValue(folders.dataDir, QStringLiteral("DEFCARRIER")), QStringLiteral("0"));
@@ -186,10 +200,10 @@ TEST(FormLading, StartUpWithBillsOpensTheBillListWithoutABox) {
     StartedWindow started(folders);
     ScriptedDialogs& dialogs = started.dialogs;
     TFormLading& form = started.form;
-    EXPECT_FALSE(form.StartingUp);
+    EXPECT_FALSE(form.session().StartingUp);
     EXPECT_TRUE(dialogs.calls.isEmpty());
-    EXPECT_FALSE(form.TabBillList->isHidden());
-    EXPECT_TRUE(form.TabBill->PnlBillEdit->isHidden());
+    EXPECT_FALSE(child(form, "PnlBillLU")->isHidden());
+    EXPECT_TRUE(child(form, "PnlBillEdit")->isHidden());
 }
 
 TEST(FormLading, StoredDefaultsAreSelectedAgain) {
@@ -209,53 +223,86 @@ TEST(FormLading, StoredDefaultsAreSelectedAgain) {
     }
     StartedWindow started(folders);
     TFormLading& form = started.form;
-    EXPECT_EQ(form.TabDefaults->RGDefRefPO->itemIndex(), 1);
-    EXPECT_EQ(form.TabDefaults->RGDefCarrier->itemIndex(), 2);
-    EXPECT_EQ(form.TabDefaults->EFDefRouteData->text(), QStringLiteral("Route 9"));
-    EXPECT_EQ(form.TabDefaults->EFDefVehNoData->text(), QString());
+    EXPECT_EQ(child<ui::DbRadioGroup>(form, "RGDefRefPO")->itemIndex(), 1);
+    EXPECT_EQ(child<ui::DbRadioGroup>(form, "RGDefCarrier")->itemIndex(), 2);
+    EXPECT_EQ(child<ui::DbEdit>(form, "EFDefRouteData")->text(), QStringLiteral("Route 9"));
+    EXPECT_EQ(child<ui::DbEdit>(form, "EFDefVehNoData")->text(), QString());
 }
 
-TEST(FormLading, LayoutFollowsTheNotebookOnEveryActivation) {
+// Every page fills the notebook at any window size: the editor panels, the detail lines and the
+// grids grow with it; the totals and the bill's buttons keep to the right of the detail grid.
+TEST(FormLading, PagesFillTheNotebookAtEveryWindowSize) {
     LadingFolders folders;
+    addToEveryDirectory(folders); // their editor panels shown
     StartedWindow started(folders);
     ScriptedDialogs& dialogs = started.dialogs;
     TFormLading& form = started.form;
-    ASSERT_FALSE(form.StartingUp);
+    ASSERT_FALSE(form.session().StartingUp);
+    child<QAbstractButton>(form, "BtnBillAdd")->click(); // a bill open: the editor panels shown
 
+    QTabWidget* nb = notebook(form);
+    const auto show = [nb](int page) {
+        nb->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        return nb->currentWidget();
+    };
     for (const QSize size : {QSize(1000, 700), QSize(760, 560)}) {
         SCOPED_TRACE(size.width());
         form.setWindowState(Qt::WindowNoState);
         form.resize(size);
         QCoreApplication::processEvents();
-        form.FormActivate(); // a later activation: layout again, no start-up
+        form.FormActivate(); // a later activation: no start-up
         EXPECT_EQ(dialogs.calls.size(), 2);
 
-        QTabWidget* nb = form.NBLading;
-        const int tabHeight = nb->tabBar()->height();
-        const auto freeHeight = [&](const QWidget* w) { return nb->height() - tabHeight - w->y() - 30; };
-        const BillEditor& bill = *form.TabBill;
-        const DetailLines& d = *bill.PnlDetail;
-        EXPECT_EQ(bill.PnlBillEdit->width(), nb->width() - bill.PnlBillEdit->x() - 20);
-        EXPECT_EQ(bill.PnlBillEdit->height(), freeHeight(bill.PnlBillEdit));
-        EXPECT_EQ(bill.PnlBillEdit2->size(), bill.PnlBillEdit->size());
-        EXPECT_EQ(bill.LblBillDetFooter->y(), bill.PnlBillEdit->height() - 17);
-        EXPECT_EQ(d.height(), bill.LblBillDetFooter->y() - d.y() - 4);
-        EXPECT_EQ(d.width(), bill.PnlBillEdit->width() - d.x() - 10);
-        for (const QLabel* l : {d.LblBillTotWt, d.LblWeight, d.LblBillTotUnits, d.LblUnits})
-            EXPECT_EQ(l->x(), d.width() - d.LblBillTotWt->width() - 4);
-        for (const QPushButton* b : {d.BtnRptStrSh, d.BtnEmailBOL, d.BtnLabels})
-            EXPECT_EQ(b->x(), d.width() - b->width() - 4);
-        EXPECT_EQ(d.DBGDetail->width(), d.BtnRptStrSh->x() - d.DBGDetail->x() - 2);
-        EXPECT_EQ(d.DBGDetail->height(), d.height() - d.DBGDetail->y() - 8);
-        EXPECT_EQ(d.BtnLabels->geometry().bottom(), d.DBGDetail->geometry().bottom());
-        EXPECT_EQ(d.BtnEmailBOL->y(), d.BtnLabels->y() - d.BtnEmailBOL->height() - 4);
-        EXPECT_EQ(d.BtnRptStrSh->y(), d.BtnEmailBOL->y() - d.BtnRptStrSh->height() - 4);
-        for (const RecordTab* tab : {static_cast<RecordTab*>(form.TabOrigins), static_cast<RecordTab*>(form.TabCarriers),
-                                     static_cast<RecordTab*>(form.TabCons), static_cast<RecordTab*>(form.TabEquip)})
-            EXPECT_EQ(tab->DBG->height(), freeHeight(tab->DBG)) << tab->DBG->objectName().toStdString();
-        EXPECT_EQ(form.TabOrigins->Pnl->height(), form.TabOrigins->DBG->height());
-        EXPECT_EQ(form.TabCarriers->Pnl->height(), form.TabCarriers->DBG->height());
-        EXPECT_EQ(form.TabCons->Pnl->height(), freeHeight(form.TabCons->Pnl));
+        // What a page leaves free below and right of a widget.
+        const auto freeWidth = [](const QWidget* page, const QWidget* w) {
+            return page->width() - w->x() - lading::kPageRight;
+        };
+        const auto freeHeight = [](const QWidget* page, const QWidget* w) {
+            return page->height() - w->y() - lading::kPageBottom;
+        };
+        const QWidget* page = show(TFormLading::PageBill);
+        const auto* edit = child(form, "PnlBillEdit");
+        const auto* footer = child(form, "LblBillDetFooter");
+        const auto* d = child(form, "PnlDetail");
+        const auto* grid = child(form, "DBGDetail");
+        const auto* totalWeight = child(form, "LblBillTotWt");
+        const auto* print = child(form, "BtnRptStrSh");
+        const auto* email = child(form, "BtnEmailBOL");
+        const auto* labels = child(form, "BtnLabels");
+        EXPECT_EQ(edit->width(), freeWidth(page, edit));
+        EXPECT_EQ(edit->height(), freeHeight(page, edit));
+        EXPECT_EQ(footer->y(), edit->height() - 17);
+        EXPECT_EQ(d->height(), footer->y() - d->y() - 4);
+        EXPECT_EQ(d->width(), edit->width() - d->x() - 10);
+        for (const char* label : {"LblBillTotWt", "LblWeight", "LblBillTotUnits", "LblUnits"})
+            EXPECT_EQ(child(form, label)->x(), d->width() - totalWeight->width() - 4) << label;
+        for (const QWidget* b : {print, email, labels})
+            EXPECT_EQ(b->x(), d->width() - b->width() - 4) << b->objectName().toStdString();
+        EXPECT_EQ(grid->width(), print->x() - grid->x() - 2);
+        EXPECT_EQ(grid->height(), d->height() - grid->y() - 8);
+        EXPECT_EQ(labels->geometry().bottom(), grid->geometry().bottom());
+        EXPECT_EQ(email->y(), labels->y() - email->height() - 4);
+        EXPECT_EQ(print->y(), email->y() - print->height() - 4);
+        show(TFormLading::PageBill2);
+        EXPECT_EQ(child(form, "PnlBillEdit2")->size(), edit->size());
+
+        const struct {
+            int page;
+            const char *grid, *panel;
+        } directories[] = {{TFormLading::PageOrigins, "DBGOrigins", "PnlOrigins"},
+                           {TFormLading::PageCarriers, "DBGCarriers", "PnlCarriers"},
+                           {TFormLading::PageConsignees, "DBGCons", "PnlCons"},
+                           {TFormLading::PageEquipment, "DBGEquip", "PnlEquip"}};
+        for (const auto& dir : directories) {
+            page = show(dir.page);
+            const auto* dbg = child<ui::DbGrid>(form, dir.grid);
+            EXPECT_EQ(dbg->height(), freeHeight(page, dbg)) << dir.grid;
+            if (dir.page == TFormLading::PageEquipment) continue; // its panel is as high as its fields
+            const auto* panel = child(form, dir.panel);
+            EXPECT_EQ(panel->height(), dbg->height()) << dir.panel;
+            EXPECT_EQ(panel->height(), freeHeight(page, panel)) << dir.panel;
+        }
     }
 }
 
@@ -290,8 +337,8 @@ TEST(FormLading, FailedStartUpEndsTheProgram) {
             activate(form);
             EXPECT_TRUE(form.programEnded());
             EXPECT_FALSE(form.isVisible());
-            EXPECT_TRUE(form.StartingUp); // no further step ran
-            EXPECT_FALSE(form.LookForUpdates1->isVisible());
+            EXPECT_TRUE(form.session().StartingUp); // no further step ran
+            EXPECT_FALSE(child<QAction>(form, "LookForUpdates1")->isVisible());
             EXPECT_EQ(QApplication::overrideCursor(), nullptr);
             form.FormActivate(); // nothing more happens once the program is ending
         }
@@ -306,9 +353,10 @@ TEST(FormLading, BackupReloadsEvenWhenTheLibraryCannotBeLoaded) {
     StartedWindow started(folders);
     ScriptedDialogs& dialogs = started.dialogs;
     TFormLading& form = started.form;
-    ASSERT_FALSE(form.StartingUp);
-    form.NBLading->setCurrentIndex(TFormLading::PageEquipment);
-    form.BillOpen = true;
+    LadingSession& session = form.session();
+    ASSERT_FALSE(session.StartingUp);
+    notebook(form)->setCurrentIndex(TFormLading::PageEquipment);
+    session.bill.openCurrentBill();
     folders.addBill(QStringLiteral("BL-000007")); // only a fresh start-up sees it
     dialogs.clear();
 
@@ -317,29 +365,50 @@ TEST(FormLading, BackupReloadsEvenWhenTheLibraryCannotBeLoaded) {
     EXPECT_EQ(dialogs.errors(), QStringList{kNoLibrary});
     EXPECT_TRUE(dialogs.informations().isEmpty()); // bills exist now: the list, no welcome
     EXPECT_FALSE(form.programEnded());
-    EXPECT_FALSE(form.StartingUp);
-    EXPECT_FALSE(form.BillOpen);
-    EXPECT_EQ(form.NBLading->currentIndex(), TFormLading::PageBill);
-    EXPECT_FALSE(form.TabBillList->isHidden());
-    EXPECT_TRUE(form.Data.AdsConn.isConnected());
-    EXPECT_TRUE(form.Data.Lading.isOpen());
-    EXPECT_EQ(form.Data.Lading.recordCount(), 1);
+    EXPECT_FALSE(session.StartingUp);
+    EXPECT_FALSE(session.bill.isOpen());
+    EXPECT_EQ(notebook(form)->currentIndex(), TFormLading::PageBill);
+    EXPECT_FALSE(child(form, "PnlBillLU")->isHidden());
+    EXPECT_TRUE(session.Data.AdsConn.isConnected());
+    EXPECT_TRUE(session.Data.Lading.isOpen());
+    EXPECT_EQ(session.Data.Lading.recordCount(), 1);
 }
 
 TEST(FormLading, CloseAllFilesClosesEveryCursor) {
     LadingFolders folders;
     StartedWindow started(folders);
     TFormLading& form = started.form;
-    form.BillOpen = true;
+    form.session().bill.openCurrentBill();
     form.CloseAllFiles();
-    EXPECT_FALSE(form.BillOpen);
-    LadingCursors& d = form.Data;
+    EXPECT_FALSE(form.session().bill.isOpen());
+    LadingCursors& d = form.session().Data;
     for (const db::Table* t : {&d.Carriers, &d.Carriers2, &d.CarriersLU, &d.Cons, &d.Cons2, &d.ConsLU, &d.Control,
                                &d.Defaults, &d.Detail, &d.Equip, &d.Equip2, &d.EquipShadow, &d.Lading, &d.Lading2,
                                &d.LadLU, &d.Origins, &d.Origins2, &d.OriginsLU, &d.PathTab, &d.Report, &d.RptSummary,
                                &d.Shipper})
         EXPECT_FALSE(t->isOpen()) << t->tableName().toStdString();
     EXPECT_FALSE(d.Qy1.isOpen());
+}
+
+// Closing the tables under directories that show a record (before a restore, and when the window
+// goes): the grids lose their record without reading the closed tables, and no box is shown.
+TEST(FormLading, ClosingTheTablesUnderFilledDirectoriesShowsNoMessage) {
+    LadingFolders folders;
+    addToEveryDirectory(folders);
+    ScriptedDialogs dialogs;
+    {
+        TFormLading form;
+        form.setProgramFolder(folders.programDir);
+        activate(form);
+        ASSERT_EQ(child<RecordTab>(form, "Page4")->SavedNo(), QStringLiteral("C"));
+        dialogs.clear(); // the welcome of a folder without bills
+        form.CloseAllFiles();
+        EXPECT_TRUE(dialogs.calls.isEmpty()) << dialogs.errors().join(QLatin1Char('\n')).toStdString();
+        for (const char* page : {"Page7", "Page4", "Page5", "Page6"})
+            EXPECT_EQ(child<RecordTab>(form, page)->SavedNo(), QString()) << page;
+        form.session().Data.Carriers.open(); // the window goes with a table open again
+    }
+    EXPECT_TRUE(dialogs.calls.isEmpty()) << dialogs.errors().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(FormLading, MenuCommandsWithoutTheLibrary) {
@@ -349,23 +418,22 @@ TEST(FormLading, MenuCommandsWithoutTheLibrary) {
     TFormLading& form = started.form;
     dialogs.clear();
 
-    form.Help2->trigger();
-    form.RevisionHistory1->trigger();
-    form.DataRecovery1->trigger();
+    for (const char* action : {"Help2", "RevisionHistory1", "DataRecovery1"})
+        child<QAction>(form, action)->trigger();
     EXPECT_EQ(dialogs.helpTopics(), (QList<int>{40, 110, 20}));
 
     dialogs.clear();
-    form.WhereisLogosfolder1->trigger();
+    child<QAction>(form, "WhereisLogosfolder1")->trigger();
     EXPECT_EQ(dialogs.informations(),
               QStringList{QStringLiteral("The logos folder is located under the \"%1\" folder.").arg(folders.dataDir)});
 
     // "E-mail Defaults" without the library: the system's text with code 126; the window stays as it was.
     dialogs.clear();
-    form.NBLading->setCurrentIndex(TFormLading::PageDefaults);
-    form.EmailDefaults1->trigger();
+    notebook(form)->setCurrentIndex(TFormLading::PageDefaults);
+    child<QAction>(form, "EmailDefaults1")->trigger();
     EXPECT_EQ(dialogs.errors(), QStringList{kNoLibrary});
-    EXPECT_EQ(form.NBLading->currentIndex(), TFormLading::PageDefaults);
-    EXPECT_TRUE(form.Data.Defaults.isOpen());
+    EXPECT_EQ(notebook(form)->currentIndex(), TFormLading::PageDefaults);
+    EXPECT_TRUE(form.session().Data.Defaults.isOpen());
 }
 
 TEST(FormLading, PrintLabelsHandsTheOpenBillNumber) {
@@ -377,8 +445,8 @@ TEST(FormLading, PrintLabelsHandsTheOpenBillNumber) {
     ScriptedDialogs& dialogs = started.dialogs;
     TFormLading& form = started.form;
     dialogs.clear();
-    form.TabBill->PnlDetail->BtnLabels->click();
-    EXPECT_EQ(form.Context.BillNo.get(), longNo);
+    child<QPushButton>(form, "BtnLabels")->click();
+    EXPECT_EQ(form.session().Context.BillNo.get(), longNo);
     EXPECT_EQ(dialogs.errors(), QStringList{kNoLibrary});
 }
 
@@ -389,7 +457,7 @@ TEST(FormAbout, ShowsTheDataVersionAndOpensTheWebAddress) {
     ScriptedDialogs& dialogs = started.dialogs;
     TFormLading& form = started.form;
 
-    TFormAbout about(form.Data.Control, form.Context.ProgramDir.get(), &form);
+    TFormAbout about(form.session().Data.Control, form.session().Context.ProgramDir.get(), &form);
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Waybrook (tm)"));
     EXPECT_EQ(about.size(), QSize(400, 307));
     EXPECT_EQ(about.LblVerHdr->text(), QStringLiteral("Version"));

@@ -3,11 +3,10 @@
 // rows and titles clicked. Controls are found by their object names.
 #include "RecordedUrls.h"
 #include "StartedWindow.h"
-#include "lading/CompanyTab.h"
 #include "lading/DefaultsTab.h"
-#include "lading/EquipTab.h"
 #include "lading/LadingWidgets.h"
-#include "lading/PartyTab.h"
+#include "lading/MainWindow.h"
+#include "lading/RecordTab.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MemoDialog.h"
@@ -34,7 +33,10 @@ class Desk : public WindowAtHand {
 public:
     explicit Desk(const LadingFolders& folders) : WindowAtHand(folders) {}
 
-    void showPage(int page) { form.NBLading->setCurrentIndex(page); }
+    void showPage(int page) { find<QTabWidget>(QStringLiteral("NBLading"))->setCurrentIndex(page); }
+    int currentPage() { return find<QTabWidget>(QStringLiteral("NBLading"))->currentIndex(); }
+    // The number a directory tab remembers for its current record.
+    QString savedNo(const char* page) { return find<RecordTab>(QString::fromLatin1(page))->SavedNo(); }
     bool pending(const QString& post) { return find<ui::ShapeButton>(post)->isPending(); }
     void clickRow(const QString& grid, int row) {
         auto* g = find<ui::DbGrid>(grid);
@@ -68,17 +70,16 @@ TEST(ReferenceTabs, StartUpShowsEachEditorOnlyWhenItsTableHasRecords) {
     folders.addRow(schema::kCarriersFile, {{"CaNo", "ACME"}, {"CaName", "Acme Freight"}});
     folders.addRow(schema::kEquipFile, {{"EqPartNo", "PUMP"}, {"EqPartName", "Pump"}});
     Desk desk(folders);
-    TFormLading& form = desk.form;
 
-    EXPECT_FALSE(form.TabCarriers->Pnl->isHidden());
-    EXPECT_FALSE(form.TabEquip->Pnl->isHidden());
-    EXPECT_TRUE(form.TabOrigins->Pnl->isHidden());
-    EXPECT_TRUE(form.TabCons->Pnl->isHidden());
+    EXPECT_FALSE(desk.find(QStringLiteral("PnlCarriers"))->isHidden());
+    EXPECT_FALSE(desk.find(QStringLiteral("PnlEquip"))->isHidden());
+    EXPECT_TRUE(desk.find(QStringLiteral("PnlOrigins"))->isHidden());
+    EXPECT_TRUE(desk.find(QStringLiteral("PnlCons"))->isHidden());
     // Row changed ran: the first record in number order is in the editor and remembered.
-    EXPECT_EQ(form.TabCarriers->SavedNo, QStringLiteral("ACME"));
+    EXPECT_EQ(desk.savedNo("Page4"), QStringLiteral("ACME"));
     EXPECT_EQ(desk.text(QStringLiteral("EFCaName")), QStringLiteral("Acme Freight"));
-    EXPECT_EQ(form.TabEquip->SavedNo, QStringLiteral("PUMP"));
-    EXPECT_EQ(form.TabOrigins->SavedNo, QString());
+    EXPECT_EQ(desk.savedNo("Page6"), QStringLiteral("PUMP"));
+    EXPECT_EQ(desk.savedNo("Page7"), QString());
     for (const char* post : {"BtnOriginsPost", "BtnCarriersPost", "BtnConsPost", "BtnEquipPost",
                              "BtnShipperPost", "BtnDefaultsPost"}) {
         auto* button = desk.find<ui::ShapeButton>(QString::fromLatin1(post));
@@ -247,10 +248,10 @@ TEST(ReferenceTabs, RenumberingAnOriginCarriesIntoBillsAndRemitToOrigins) {
     EXPECT_EQ(folders.billField(QStringLiteral("BL-2"), "LaOrNo"), QStringLiteral("X"));
     EXPECT_EQ(folders.billField(QStringLiteral("BL-2"), "LaRemitToOrNo"), QStringLiteral("B"));
     EXPECT_EQ(folders.column(schema::kOriginsFile, "ORNO", "OrNo"), (QStringList{"B", "X"}));
-    EXPECT_EQ(desk.form.TabOrigins->SavedNo, QStringLiteral("B"));
+    EXPECT_EQ(desk.savedNo("Page7"), QStringLiteral("B"));
     EXPECT_FALSE(desk.pending(QStringLiteral("BtnOriginsPost")));
     // The bill editor's lookup list sees the new number.
-    EXPECT_TRUE(desk.form.Data.OriginsLU.locate(QStringLiteral("OrNo"), QStringLiteral("B")));
+    EXPECT_TRUE(desk.form.session().Data.OriginsLU.locate(QStringLiteral("OrNo"), QStringLiteral("B")));
 }
 
 TEST(ReferenceTabs, RenumberedCarrierSavesTwiceAndKeepsTheOpenBillsEdits) {
@@ -259,11 +260,11 @@ TEST(ReferenceTabs, RenumberedCarrierSavesTwiceAndKeepsTheOpenBillsEdits) {
     folders.addBill(QStringLiteral("BL-1"), {{"LaCaNo", "A"}});
     folders.addBill(QStringLiteral("BL-2"), {{"LaCaNo", "A"}});
     Desk desk(folders);
-    TFormLading& form = desk.form;
+    LadingSession& session = desk.form.session();
     // BL-1 is open in the bill editor with an edit not yet saved.
-    db::Table& bill = form.Data.Lading;
+    db::Table& bill = session.Data.Lading;
     ASSERT_TRUE(bill.locate(QStringLiteral("LaNo"), QStringLiteral("BL-1")));
-    form.BillOpen = true;
+    session.bill.openCurrentBill();
     bill.edit();
     bill.setString(QStringLiteral("LaAttn"), QStringLiteral("Dock 4"));
     desk.showPage(TFormLading::PageCarriers);
@@ -346,7 +347,7 @@ TEST(ReferenceTabs, DeleteAsksFirstAndHidesTheEditorAfterTheLastRecord) {
     EXPECT_EQ(desk.dialogs.confirmations(), QStringList(3, QStringLiteral("Delete \"P1\". Are you sure?")));
     EXPECT_TRUE(folders.column(schema::kEquipFile, "EQPARTNO", "EqPartNo").isEmpty());
     EXPECT_TRUE(desk.find(QStringLiteral("PnlEquip"))->isHidden());
-    EXPECT_EQ(desk.form.TabEquip->SavedNo, QString());
+    EXPECT_EQ(desk.savedNo("Page6"), QString());
 }
 
 TEST(ReferenceTabs, CopyMakesAcme0ThenAcme1WithEveryField) {
@@ -368,7 +369,7 @@ TEST(ReferenceTabs, CopyMakesAcme0ThenAcme1WithEveryField) {
 
     EXPECT_TRUE(desk.dialogs.calls.isEmpty());
     EXPECT_EQ(desk.text(QStringLiteral("EFCaNo")), QStringLiteral("ACME1"));
-    EXPECT_EQ(desk.form.TabCarriers->SavedNo, QStringLiteral("ACME1"));
+    EXPECT_EQ(desk.savedNo("Page4"), QStringLiteral("ACME1"));
     EXPECT_FALSE(desk.pending(QStringLiteral("BtnCarriersPost")));
     EXPECT_EQ(desk.gridColumn(QStringLiteral("DBGCarriers"), 0),
               (QStringList{"ACME", "ACME0", "ACME1", "ZETA"}));
@@ -424,7 +425,7 @@ TEST(ReferenceTabs, UnsavedEditsAreSavedOrKeptBeforeMovingOn) {
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_EQ(folders.billField(QStringLiteral("BL-1"), "LaCaNo"), QStringLiteral("Z"));
     EXPECT_EQ(desk.text(QStringLiteral("EFCaNo")), QStringLiteral("C"));
-    EXPECT_EQ(desk.form.TabCarriers->SavedNo, QStringLiteral("C"));
+    EXPECT_EQ(desk.savedNo("Page4"), QStringLiteral("C"));
     EXPECT_FALSE(desk.pending(QStringLiteral("BtnCarriersPost")));
 
     // C renumbered to a number Z has: refused; the typed text and the lit Post button stay.
@@ -447,13 +448,13 @@ TEST(ReferenceTabs, UnsavedEditsAreSavedOrKeptBeforeMovingOn) {
     desk.type(QStringLiteral("EFCaNo"), QString());
     desk.showPage(TFormLading::PageEquipment);
     EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Number cannot be blank")});
-    EXPECT_EQ(desk.form.NBLading->currentIndex(), TFormLading::PageCarriers);
+    EXPECT_EQ(desk.currentPage(), TFormLading::PageCarriers);
 
     // Leaving the tab saves; so does closing the program.
     dialogs.clear();
     desk.type(QStringLiteral("EFCaNo"), QStringLiteral("E"));
     desk.showPage(TFormLading::PageEquipment);
-    EXPECT_EQ(desk.form.NBLading->currentIndex(), TFormLading::PageEquipment);
+    EXPECT_EQ(desk.currentPage(), TFormLading::PageEquipment);
     EXPECT_EQ(folders.column(schema::kCarriersFile, "CANO", "CaNo"), (QStringList{"E", "Z"}));
     desk.showPage(TFormLading::PageCarriers);
     desk.type(QStringLiteral("EFCaName"), QStringLiteral("Echo Lines"));
@@ -617,12 +618,13 @@ TEST(ReferenceTabs, SampleShowsTheNextBillNumber) {
               QStringList{QStringLiteral("1")}); // not saved yet
 
     // Taking a number for a new bill saves the tab, hands out the sample and counts on.
-    EXPECT_EQ(desk.form.TabDefaults->TakeBillNumber(), std::optional<QString>(QStringLiteral("BL0007-X")));
+    auto* defaults = desk.find<DefaultsTab>(QStringLiteral("Page2"));
+    EXPECT_EQ(defaults->TakeBillNumber(), std::optional<QString>(QStringLiteral("BL0007-X")));
     EXPECT_EQ(desk.find<QLabel>(QStringLiteral("LblDefNo"))->text(), QStringLiteral("BL0008-X"));
     EXPECT_FALSE(desk.pending(QStringLiteral("BtnDefaultsPost")));
     // A number a bill already has: refused, the current number stays.
     folders.addBill(QStringLiteral("BL0008-X"));
-    EXPECT_EQ(desk.form.TabDefaults->TakeBillNumber(), std::nullopt);
+    EXPECT_EQ(defaults->TakeBillNumber(), std::nullopt);
     EXPECT_EQ(desk.dialogs.errors(),
               QStringList{QStringLiteral("Bill \"BL0008-X\" already exists. Please fix Current "
                                          "Number field on Defaults page.")});
@@ -650,12 +652,14 @@ TEST(ReferenceTabs, DefaultsPostStoresTheSettingsForTheNextStartUp) {
     EXPECT_EQ(settingValue(folders.dataDir, QStringLiteral("DEFROUTEDATA")), QString());
 
     Desk again(folders);
-    DefaultsTab& tab = *again.form.TabDefaults;
-    EXPECT_EQ(tab.RGDefRefPO->itemIndex(), 1);
-    EXPECT_EQ(tab.RGDefCarrier->itemIndex(), 2);
-    EXPECT_EQ(tab.EFDefVehNoData->text(), QStringLiteral("TRUCK 9"));
-    EXPECT_EQ(tab.RGDefLookForUpdates->itemIndex(), 0);
-    EXPECT_EQ(tab.RGDefOrigins->itemIndex(), 1);
-    EXPECT_TRUE(tab.RGDefLang->isHidden());
-    EXPECT_EQ(tab.RGDefLang->itemIndex(), 0);
+    const auto radio = [&again](const char* name) {
+        return again.find<ui::DbRadioGroup>(QString::fromLatin1(name));
+    };
+    EXPECT_EQ(radio("RGDefRefPO")->itemIndex(), 1);
+    EXPECT_EQ(radio("RGDefCarrier")->itemIndex(), 2);
+    EXPECT_EQ(again.text(QStringLiteral("EFDefVehNoData")), QStringLiteral("TRUCK 9"));
+    EXPECT_EQ(radio("RGDefLookForUpdates")->itemIndex(), 0);
+    EXPECT_EQ(radio("RGDefOrigins")->itemIndex(), 1);
+    EXPECT_TRUE(radio("RGDefLang")->isHidden());
+    EXPECT_EQ(radio("RGDefLang")->itemIndex(), 0);
 }

@@ -3,6 +3,7 @@
 #include "StartedWindow.h"
 
 #include "lading/DefaultsTab.h"
+#include "lading/MainWindow.h"
 #include "lading/ReportsTab.h"
 #include "platform/report/ReportWindows.h"
 #include "tests/report/ReportFixture.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <QToolButton>
@@ -40,26 +42,27 @@ protected:
         form = &started->form;
         EXPECT_FALSE(form->programEnded());
         dialogs().clear(); // the welcome box of an empty data folder
-        return *form->TabReports;
+        return *reports();
     }
+    ReportsTab* reports() const { return form->findChild<ReportsTab*>(QStringLiteral("Reports")); }
     ScriptedDialogs& dialogs() { return started->dialogs; }
 
     template <class W> W* child(const char* name) {
-        W* w = form->TabReports->findChild<W*>(QString::fromLatin1(name));
+        W* w = reports()->findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
 
     // The start date moved as the user does, then the buttons labelled as the bill list does.
     void labelFrom(const QDate& date) {
-        form->TabReports->CalStartDate->setSelectedDate(date);
-        form->TabDefaults->RGDefLangChange();
+        child<QCalendarWidget>("CalStartDate")->setSelectedDate(date);
+        form->findChild<DefaultsTab*>(QStringLiteral("Page2"))->RGDefLangChange();
     }
 
     // The calendars' range, "2024-01-01 to 2024-01-31".
-    std::string range() const {
-        return span(form->TabReports->CalStartDate->selectedDate(),
-                    form->TabReports->CalEndDate->selectedDate());
+    std::string range() {
+        return span(child<QCalendarWidget>("CalStartDate")->selectedDate(),
+                    child<QCalendarWidget>("CalEndDate")->selectedDate());
     }
     static std::string span(const QDate& from, const QDate& to) {
         return (from.toString(Qt::ISODate) + QStringLiteral(" to ") + to.toString(Qt::ISODate)).toStdString();
@@ -68,7 +71,8 @@ protected:
 
 TEST_F(ReportsTabTest, ControlsWithTheirCaptionsColoursAndPlaces) {
     ReportsTab& tab = start();
-    EXPECT_EQ(form->NBLading->widget(TFormLading::PageReports), &tab);
+    auto* notebook = form->findChild<QTabWidget*>(QStringLiteral("NBLading"));
+    EXPECT_EQ(notebook->widget(TFormLading::PageReports), &tab);
     struct Place {
         const char* name;
         QString caption;
@@ -93,9 +97,9 @@ TEST_F(ReportsTabTest, ControlsWithTheirCaptionsColoursAndPlaces) {
         EXPECT_EQ(label->text(), p.caption) << p.name;
         EXPECT_EQ(label->pos(), QPoint(p.left, p.top)) << p.name;
     }
-    EXPECT_TRUE(tab.Label92->font().underline());
-    EXPECT_TRUE(tab.LblRptQSBCurr->font().underline());
-    EXPECT_EQ(tab.LblRptQSBMonthly->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_TRUE(child<QLabel>("Label92")->font().underline());
+    EXPECT_TRUE(child<QLabel>("LblRptQSBCurr")->font().underline());
+    EXPECT_EQ(child<QLabel>("LblRptQSBMonthly")->palette().color(QPalette::WindowText), QColor(Qt::blue));
 
     struct Button {
         const char* name;
@@ -114,9 +118,10 @@ TEST_F(ReportsTabTest, ControlsWithTheirCaptionsColoursAndPlaces) {
         EXPECT_EQ(button->geometry(), b.geometry) << b.name;
         EXPECT_EQ(button->palette().color(QPalette::ButtonText), b.text) << b.name;
     }
-    EXPECT_EQ(tab.SBDRBeginning->geometry(), QRect(528, 186, 169, 25));
-    EXPECT_EQ(tab.SBDRBeginning->text(), QStringLiteral("Since 01/01/2000"));
-    EXPECT_EQ(tab.SBDRBeginning->toolTip(), QStringLiteral("From 01/01/2000 through today"));
+    EXPECT_EQ(child<QToolButton>("SBDRBeginning")->geometry(), QRect(528, 186, 169, 25));
+    EXPECT_EQ(child<QToolButton>("SBDRBeginning")->text(), QStringLiteral("Since 01/01/2000"));
+    EXPECT_EQ(child<QToolButton>("SBDRBeginning")->toolTip(),
+              QStringLiteral("From 01/01/2000 through today"));
 
     auto* summary = child<QPushButton>("BtnRptSummary");
     ASSERT_NE(summary, nullptr);
@@ -127,7 +132,9 @@ TEST_F(ReportsTabTest, ControlsWithTheirCaptionsColoursAndPlaces) {
     EXPECT_EQ(summary->palette().color(QPalette::ButtonText), QColor(Qt::white));
 
     // Calendars: both at today after start-up, short day names, colours as given.
-    for (QCalendarWidget* cal : {tab.CalStartDate, tab.CalEndDate}) {
+    auto* startDate = child<QCalendarWidget>("CalStartDate");
+    auto* endDate = child<QCalendarWidget>("CalEndDate");
+    for (QCalendarWidget* cal : {startDate, endDate}) {
         EXPECT_EQ(cal->size(), QSize(200, 140));
         EXPECT_EQ(cal->selectedDate(), QDate::currentDate());
         EXPECT_EQ(cal->horizontalHeaderFormat(), QCalendarWidget::ShortDayNames);
@@ -138,65 +145,66 @@ TEST_F(ReportsTabTest, ControlsWithTheirCaptionsColoursAndPlaces) {
         EXPECT_EQ(cal->palette().color(QPalette::Highlight), QColor(Qt::red));
         EXPECT_TRUE(cal->dateTextFormat(QDate::currentDate()).fontUnderline()); // the "today" mark
     }
-    EXPECT_EQ(tab.CalStartDate->pos(), QPoint(32, 72));
-    EXPECT_EQ(tab.CalEndDate->pos(), QPoint(240, 72));
+    EXPECT_EQ(child<QCalendarWidget>("CalStartDate")->pos(), QPoint(32, 72));
+    EXPECT_EQ(child<QCalendarWidget>("CalEndDate")->pos(), QPoint(240, 72));
     // Start-up labelled the buttons from today.
-    EXPECT_EQ(tab.SBDRDC->text(), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+    EXPECT_EQ(child<QToolButton>("SBDRDC")->text(),
+              QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
 }
 
 TEST_F(ReportsTabTest, QuickSetButtonsSetTheCalendarsFromTheirCaptions) {
-    ReportsTab& tab = start();
+    start();
     struct Case {
         QDate startDate;
-        QToolButton* ReportsTab::*button;
+        const char* button;
         QString caption, hint;
         QDate from, to;
     };
     const QList<Case> cases{
         {{2024, 1, 15},
-         &ReportsTab::SBDRMM1,
+         "SBDRMM1",
          QStringLiteral("Dec 2023"),
          QStringLiteral("Set both calendars to month Dec 2023"),
          {2023, 12, 1},
          {2023, 12, 31}},
         {{2024, 1, 15},
-         &ReportsTab::SBDRMC,
+         "SBDRMC",
          QStringLiteral("Jan 2024"),
          QStringLiteral("Set both calendars to month Jan 2024"),
          {2024, 1, 1},
          {2024, 1, 31}},
         {{2024, 2, 10},
-         &ReportsTab::SBDRMC,
+         "SBDRMC",
          QStringLiteral("Feb 2024"),
          QStringLiteral("Set both calendars to month Feb 2024"),
          {2024, 2, 1},
          {2024, 2, 29}},
         {{2023, 3, 31},
-         &ReportsTab::SBDRMM1,
+         "SBDRMM1",
          QStringLiteral("Feb 2023"),
          QStringLiteral("Set both calendars to month Feb 2023"),
          {2023, 2, 1},
          {2023, 2, 28}},
         {{2024, 3, 1},
-         &ReportsTab::SBDRDM1,
+         "SBDRDM1",
          QStringLiteral("02/29/2024"),
          QStringLiteral("Set both calendars to 02/29/2024"),
          {2024, 2, 29},
          {2024, 2, 29}},
         {{2024, 3, 1},
-         &ReportsTab::SBDRDC,
+         "SBDRDC",
          QStringLiteral("03/01/2024"),
          QStringLiteral("Set both calendars to 03/01/2024"),
          {2024, 3, 1},
          {2024, 3, 1}},
         {{2024, 1, 1},
-         &ReportsTab::SBDRYM1,
+         "SBDRYM1",
          QStringLiteral("2023"),
          QStringLiteral("Set both calendars to year 2023"),
          {2023, 1, 1},
          {2023, 12, 31}},
         {{2024, 1, 1},
-         &ReportsTab::SBDRYC,
+         "SBDRYC",
          QStringLiteral("2024"),
          QStringLiteral("Set both calendars to year 2024"),
          {2024, 1, 1},
@@ -205,7 +213,7 @@ TEST_F(ReportsTabTest, QuickSetButtonsSetTheCalendarsFromTheirCaptions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption.toStdString());
         labelFrom(c.startDate);
-        QToolButton* button = tab.*c.button;
+        QToolButton* button = child<QToolButton>(c.button);
         EXPECT_EQ(button->text(), c.caption);
         EXPECT_EQ(button->toolTip(), c.hint);
         button->click();
@@ -214,59 +222,59 @@ TEST_F(ReportsTabTest, QuickSetButtonsSetTheCalendarsFromTheirCaptions) {
 
     // The captions stay until they are labelled again, whatever the calendars show now.
     labelFrom(QDate(2024, 1, 15));
-    tab.SBDRYM1->click();
-    EXPECT_EQ(tab.SBDRMC->text(), QStringLiteral("Jan 2024"));
-    tab.SBDRMC->click();
+    child<QToolButton>("SBDRYM1")->click();
+    EXPECT_EQ(child<QToolButton>("SBDRMC")->text(), QStringLiteral("Jan 2024"));
+    child<QToolButton>("SBDRMC")->click();
     EXPECT_EQ(range(), span(QDate(2024, 1, 1), QDate(2024, 1, 31)));
 
-    tab.SBDRBeginning->click();
+    child<QToolButton>("SBDRBeginning")->click();
     EXPECT_EQ(range(), span(QDate(2000, 1, 1), QDate::currentDate()));
     EXPECT_TRUE(dialogs().calls.isEmpty());
 }
 
 TEST_F(ReportsTabTest, MonthCaptionsReadBackInAnyLanguage) {
-    ReportsTab& tab = start();
+    start();
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // "März", "Mai", "Okt."
     for (int month : {3, 5, 10}) {
         labelFrom(QDate(2024, month, 20));
-        tab.SBDRMC->click();
+        child<QToolButton>("SBDRMC")->click();
         EXPECT_EQ(range(), span(QDate(2024, month, 1), QDate(2024, month, 1).addMonths(1).addDays(-1)))
-            << tab.SBDRMC->text().toStdString();
+            << child<QToolButton>("SBDRMC")->text().toStdString();
     }
     QLocale::setDefault(before);
 }
 
 TEST_F(ReportsTabTest, NoBillsDoesNothingAndAnEmptyRangeIsTold) {
-    ReportsTab& tab = start();
-    tab.BtnRptSummary->click(); // no bills at all: nothing happens
+    start();
+    child<QPushButton>("BtnRptSummary")->click(); // no bills at all: nothing happens
     EXPECT_TRUE(dialogs().calls.isEmpty());
 
     addBill(QStringLiteral("B-0001"), QDate(2024, 1, 15));
-    ReportsTab& again = start();
+    start();
     const QList<QPair<QDate, QDate>> empty{
         {{2023, 1, 1}, {2023, 12, 31}}, // no bill dated there
         {{2024, 1, 31}, {2024, 1, 1}},  // start after the end
     };
     for (const auto& [from, to] : empty) {
         dialogs().clear();
-        again.CalStartDate->setSelectedDate(from);
-        again.CalEndDate->setSelectedDate(to);
-        again.BtnRptSummary->click();
+        child<QCalendarWidget>("CalStartDate")->setSelectedDate(from);
+        child<QCalendarWidget>("CalEndDate")->setSelectedDate(to);
+        child<QPushButton>("BtnRptSummary")->click();
         EXPECT_EQ(dialogs().errors(), QStringList{"This date range produces no results."});
         EXPECT_EQ(dialogs().calls.size(), 1);
     }
-    EXPECT_FALSE(form->Data.RptSummary.isOpen());
+    EXPECT_FALSE(form->session().Data.RptSummary.isOpen());
 }
 
 TEST_F(ReportsTabTest, SummaryReportThroughOutputOptionsToAFileAndThePreview) {
     addBill(QStringLiteral("B-0002"), QDate(2024, 1, 20));
     addBill(QStringLiteral("B-0001"), QDate(2024, 1, 20));
     addBill(QStringLiteral("B-0003"), QDate(2024, 2, 1));
-    ReportsTab& tab = start();
+    start();
     report::installReportWindows();
     labelFrom(QDate(2024, 1, 10));
-    tab.SBDRMC->click(); // January 2024
+    child<QToolButton>("SBDRMC")->click(); // January 2024
 
     // File: the user picks the file with the browse button and confirms.
     const QString pdf = folders.path(QStringLiteral("summary.pdf"));
@@ -282,10 +290,10 @@ TEST_F(ReportsTabTest, SummaryReportThroughOutputOptionsToAFileAndThePreview) {
         options->BtnBrowse->click();
         options->BtnOK->click();
     });
-    tab.BtnRptSummary->click();
+    child<QPushButton>("BtnRptSummary")->click();
     EXPECT_TRUE(offered);
     EXPECT_TRUE(dialogs().errors().isEmpty()) << dialogs().errors().join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(form->Data.RptSummary.isOpen());
+    EXPECT_FALSE(form->session().Data.RptSummary.isOpen());
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(pdfInfo(pdf).value(QStringLiteral("Pages")), QStringLiteral("1"));
     const QString page =
@@ -310,9 +318,9 @@ TEST_F(ReportsTabTest, SummaryReportThroughOutputOptionsToAFileAndThePreview) {
         });
         options->BtnOK->click();
     });
-    tab.BtnRptSummary->click();
+    child<QPushButton>("BtnRptSummary")->click();
     EXPECT_EQ(previewPage, QStringLiteral("Report Preview Page 1 of 1"));
-    EXPECT_FALSE(form->Data.RptSummary.isOpen());
+    EXPECT_FALSE(form->session().Data.RptSummary.isOpen());
 }
 
 } // namespace
