@@ -318,6 +318,24 @@ void DetailGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     if (!m_model->moveCursorTo(current.row())) followCursor();
 }
 
+QModelIndex DetailGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if ((action != MoveNext && action != MovePrevious) || !current.isValid())
+        return QTableView::moveCursor(action, modifiers);
+    const int lastColumn = m_model->columnCount() - 1;
+    int row = current.row();
+    int column = current.column() + (action == MoveNext ? 1 : -1);
+    if (column > lastColumn) {
+        ++row;
+        column = 0;
+    } else if (column < 0) {
+        --row;
+        column = lastColumn;
+    }
+    if (row < 0 || row >= m_model->rowCount()) return {}; // the grid ends here: no wrapping round
+    return m_model->index(row, column);
+}
+
 // ---------------------------------------------------------------------------------------------
 // DetailLines
 

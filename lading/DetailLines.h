@@ -74,6 +74,9 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Tab and Shift+Tab go cell by cell, from a line's last cell on to the next line's first (and
+    // back); at the last cell of the last line (and the first of the first) they go no further.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void followCursor();

@@ -73,7 +73,19 @@ QString Totals::weightText(double weight) {
 
 BillEditorLogic::BillEditorLogic(BillCursors cursors, reference::BillDefaults& numbering, QObject* parent)
     : QObject(parent), m_cur(cursors), m_numbering(numbering),
-      m_lines(std::make_unique<DetailLinesLogic>(*this)) {}
+      m_lines(std::make_unique<DetailLinesLogic>(*this)) {
+    // A line is saved whenever its cursor leaves the edit (moving to another line saves it, not
+    // only Post): the totals follow at once.
+    connect(&m_cur.detail, &db::Table::stateChanged, this, [this] {
+        const bool editing = m_cur.detail.isOpen() && m_cur.detail.state() != db::Table::State::Browse;
+        const bool saved = m_detailEditing && !editing;
+        m_detailEditing = editing;
+        if (saved && isOpen() && !m_state.startingUp) {
+            refreshTotals();
+            emit changed();
+        }
+    });
+}
 
 BillEditorLogic::~BillEditorLogic() = default;
 

@@ -197,6 +197,7 @@ private:
     QString m_billNo;
     bool m_unsaved = false;
     Totals m_totals;
+    bool m_detailEditing = false; // the Detail cursor was editing or appending a line
 };
 
 } // namespace bills

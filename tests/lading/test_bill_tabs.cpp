@@ -438,6 +438,71 @@ TEST(BillTabs, TotalsRoundTheWeightHalfToEven) {
     EXPECT_EQ(folders.billLines(QStringLiteral("000001"), "DeUnits"), (QStringList{"2", ""}));
 }
 
+// A line saved by moving to another line (not only by Post) shows in the totals at once.
+TEST(BillTabs, TotalsFollowEveryLineSaved) {
+    LadingFolders folders;
+    folders.addBill(QStringLiteral("BL-1"));
+    folders.addLine(QStringLiteral("BL-1"), 1, {{"DeUnits", 4}, {"DeDesc", "Pail"}, {"DeWeight", 100.0}});
+    folders.addLine(QStringLiteral("BL-1"), 2, {{"DeUnits", 1}, {"DeDesc", "Valve"}, {"DeWeight", 200.0}});
+    Desk desk(folders);
+    desk.selectBill(QStringLiteral("BL-1"));
+    ASSERT_EQ(desk.label(QStringLiteral("LblWeight")), QStringLiteral("300"));
+    desk.typeCell(0, 3, QStringLiteral("150"));
+    desk.typeCell(0, 0, QStringLiteral("6"));
+    desk.toLine(1); // leaving the line saves it
+    EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeWeight"), (QStringList{"150", "200"}));
+    EXPECT_EQ(desk.label(QStringLiteral("LblWeight")), QStringLiteral("350"));
+    EXPECT_EQ(desk.label(QStringLiteral("LblUnits")), QStringLiteral("7"));
+}
+
+// The detail grid is typed into as a spreadsheet: a key on a selected cell starts its edit, Tab
+// goes on cell by cell and from the last column to the next line, never round to the first; the
+// last line's last cell keeps the focus in its line and makes no empty line.
+TEST(BillTabs, DetailCellsAreTypedIntoAsInASpreadsheet) {
+    LadingFolders folders;
+    folders.addBill(QStringLiteral("BL-1"));
+    folders.addLine(QStringLiteral("BL-1"), 1, {{"DeUnits", 4}, {"DeDesc", "Pail"}, {"DeWeight", 100.0}});
+    folders.addLine(QStringLiteral("BL-1"), 2, {{"DeUnits", 1}, {"DeDesc", "Valve"}, {"DeWeight", 200.0}});
+    Desk desk(folders);
+    desk.selectBill(QStringLiteral("BL-1"));
+    DetailGrid* grid = desk.grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    const auto typeKeys = [](const QString& keys) {
+        for (const QChar c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+
+    typeKeys(QStringLiteral("10")); // no click into the cell first
+    tab();
+    typeKeys(QStringLiteral("X"));
+    tab();
+    tab();
+    typeKeys(QStringLiteral("21.5"));
+    tab();
+    typeKeys(QStringLiteral("55"));
+    tab(); // from the last column: the next line's first cell
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+    EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeUnits"), (QStringList{"10", "1"}));
+    EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeHazMat"), (QStringList{"X", ""}));
+    EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeWeight"), (QStringList{"21.5", "200"}));
+    EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeClass"), (QStringList{"55", ""}));
+
+    // The last line's last cell: Tab and Return neither wrap round nor add a line.
+    grid->setCurrentIndex(grid->model()->index(1, 4));
+    typeKeys(QStringLiteral("70"));
+    tab();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_FALSE(desk.pending()); // Return outside a cell is the panel's Post
+    EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeSubNo"), (QStringList{"1", "2"}));
+    EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeClass"), (QStringList{"55", "70"}));
+}
+
 TEST(BillTabs, EquipmentWithALongNameFillsTwoLines) {
     // A part name holds 40 characters; with "Item #P-100 " it would take 52 of a line's 50.
     const QString name = QStringLiteral("Hydraulic pump assembly, mounting plates");
