@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
@@ -128,6 +129,22 @@ void TFormLading::buildNotebook() {
         const int index = NBLading->addTab(tab, tab->page().caption);
         NBLading->tabBar()->setTabTextColor(index, tab->page().colour);
     }
+
+    // Ctrl+Tab and Ctrl+PgDn (with Shift, and Ctrl+PgUp, backwards) turn the pages wherever the
+    // focus is, a grid included: the window takes the keys before any control can.
+    const auto turn = [this](const QKeySequence& keys, int step) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] {
+            const int count = NBLading->count();
+            NBLading->setCurrentIndex((NBLading->currentIndex() + step + count) % count);
+        });
+    };
+    turn(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    turn(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    turn(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    turn(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
+    turn(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
 
     PnlSneakPeek = new QFrame(NBLading);
     PnlSneakPeek->setObjectName(QStringLiteral("PnlSneakPeek"));

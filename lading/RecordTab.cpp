@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -63,6 +64,25 @@ RecordTab::RecordTab(LadingSession& session, const Names& names, db::Table& main
     editorLayout->addLayout(m_rows);
     editorLayout->addStretch(1);
     connect(BtnPost, &ui::ShapeButton::clicked, this, [this] { post(); });
+
+    // Esc drops what was typed since the record was last saved and shows it as stored.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { dropEdits(); });
+}
+
+void RecordTab::dropEdits() {
+    if (!m_main.isOpen()) return;
+    try {
+        if (m_main.state() != db::Table::State::Browse) m_main.cancel();
+    } catch (const db::DbError& e) {
+        ui::dialogs().error(e.message());
+    }
+    // Fields holding typed text not yet handed over show the stored value again too.
+    for (ui::DbEdit* edit : Pnl->findChildren<ui::DbEdit*>())
+        edit->link()->refresh();
+    if (directory().isEmpty()) Pnl->hide();
+    rowChanged();
 }
 
 void RecordTab::finishPanel(const QList<QWidget*>& headingButtons) {

@@ -77,6 +77,8 @@ protected:
     void fieldChanged();
     void add();
     void del();
+    // Esc: drops the unsaved edits of the record, which shows as stored again.
+    void dropEdits();
     void sort(const QString& field);
 
     // After the subclass added its fields to m_rows: wires every data-aware control to Field
