@@ -31,8 +31,18 @@ QString tableOf(const db::Table& cursor) {
     return def ? def->tableName : cursor.tableName();
 }
 
-// A value of `resultField` from the first row (in the order of `orderField`) where `field` equals
-// or, with `prefix`, starts with `value` (ignoring case). Empty when there is none.
+// The ORDER BY terms of a cursor's order ("CaNo;CaName" -> "CaNo", "CaName"), then the file's own
+// order: rows come as the cursor walks them.
+QString orderOf(const db::Table& cursor) {
+    QStringList terms;
+    for (const QString& name : cursor.indexFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        terms << db::quoteIdentifier(name.trimmed());
+    terms << QStringLiteral("rowid");
+    return terms.join(QStringLiteral(", "));
+}
+
+// A value of `resultField` from the first row (in the cursor's order) where `field` equals or,
+// with `prefix`, starts with `value` (ignoring case). Empty when there is none.
 QString firstMatch(db::Table& cursor, const QString& resultField, const QString& field, const QString& value,
                    bool prefix) {
     if (!cursor.isOpen() || !cursor.connection()) return {};
@@ -45,11 +55,12 @@ QString firstMatch(db::Table& cursor, const QString& resultField, const QString&
             .replace(QLatin1Char('_'), QStringLiteral("\\_"));
         q.add(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIKE :Value ESCAPE '\\'")
                   .arg(db::quoteIdentifier(resultField), db::quoteIdentifier(tableOf(cursor)), quoted));
-        q.add(QStringLiteral("ORDER BY %1, rowid LIMIT 1").arg(quoted));
+        q.add(QStringLiteral("ORDER BY %1 LIMIT 1").arg(orderOf(cursor)));
         q.bind(QStringLiteral(":Value"), pattern + QLatin1Char('%'));
     } else {
-        q.add(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :Value ORDER BY rowid LIMIT 1")
-                  .arg(db::quoteIdentifier(resultField), db::quoteIdentifier(tableOf(cursor)), quoted));
+        q.add(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :Value ORDER BY %4 LIMIT 1")
+                  .arg(db::quoteIdentifier(resultField), db::quoteIdentifier(tableOf(cursor)), quoted,
+                       orderOf(cursor)));
         q.bind(QStringLiteral(":Value"), value);
     }
     try {
@@ -241,13 +252,27 @@ SearchDialog::SearchDialog(const QString& name, const QString& caption, db::Tabl
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     connect(EFSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!text.isEmpty()) search(text);
+        m_searching = true;
+        const bool found = text.isEmpty() || search(text);
+        m_searching = false;
+        setMatched(found);
     });
+    // A row picked by hand (click, arrow keys) is chosen again.
+    connect(Grid, &ui::DbGrid::rowChanged, this, [this] {
+        if (!m_searching) setMatched(true);
+    });
+    connect(Grid, &QAbstractItemView::clicked, this, [this] { setMatched(true); });
 
     // Wide enough for every column where the screen allows.
     const int width = Grid->horizontalHeader()->length() + 2 * Grid->frameWidth() +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * 6 + 4;
     resize(std::min(width, 1100), 360);
+}
+
+void SearchDialog::setMatched(bool matched) {
+    m_matched = matched;
+    BtnOK->setEnabled(matched);
+    if (!matched) Grid->clearSelection();
 }
 
 bool SearchDialog::search(const QString& text) {
@@ -276,7 +301,8 @@ std::optional<QString> SearchDialog::choose(const QString& key) {
     Grid->refresh();
     EFSearch->clear();
     EFSearch->setFocus();
-    if (exec() != QDialog::Accepted) return std::nullopt;
+    setMatched(true);
+    if (exec() != QDialog::Accepted || !m_matched) return std::nullopt;
     if (m_cursor.recordCount() == 0) return std::nullopt;
     return m_cursor.asString(m_keyField);
 }

@@ -89,8 +89,14 @@ public:
     QPushButton* BtnCancel = nullptr;
 
 private:
+    // Whether the grid's row is one the user found or picked: after a search that found nothing,
+    // no row is chosen (nothing highlighted, OK and Return choose nothing) until one is picked.
+    void setMatched(bool matched);
+
     db::Table& m_cursor;
     QString m_keyField;
+    bool m_matched = true;
+    bool m_searching = false;
 };
 
 // The list of a lookup: its dialog caption, the party's number and name fields and the columns.

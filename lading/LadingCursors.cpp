@@ -15,13 +15,13 @@ void bind(db::Table& table, const QString& fileName, const QString& order = QStr
 
 LadingCursors::LadingCursors() {
     using namespace schema;
-    // The lookup lists of the bill editor are in name order.
-    for (db::Table* t : {&Carriers, &Carriers2})
+    // The lookup cursors of the bill editor's lists: carriers by number, origins and consignees in
+    // the order of their file. The lists and their type-ahead go through them in that order.
+    for (db::Table* t : {&Carriers, &Carriers2, &CarriersLU})
         bind(*t, kCarriersFile, QStringLiteral("CANO"));
-    bind(CarriersLU, kCarriersFile, QStringLiteral("CANAME"));
     for (db::Table* t : {&Cons, &Cons2})
         bind(*t, kConsFile, QStringLiteral("CONO"));
-    bind(ConsLU, kConsFile, QStringLiteral("CONAME"));
+    bind(ConsLU, kConsFile);
     bind(Control, kControlFile);
     Control.setPassword(controlTablePassword());
     bind(Defaults, kDefaultsFile);
@@ -33,7 +33,7 @@ LadingCursors::LadingCursors() {
     bind(LadLU, kLadLUFile, QStringLiteral("LANO"), true);
     for (db::Table* t : {&Origins, &Origins2})
         bind(*t, kOriginsFile, QStringLiteral("ORNO"));
-    bind(OriginsLU, kOriginsFile, QStringLiteral("ORNAME"));
+    bind(OriginsLU, kOriginsFile);
     bind(PathTab, kPathFile);
     bind(Report, kReportFile, QString(), true);
     bind(RptSummary, kRptSummaryFile, QString(), true);

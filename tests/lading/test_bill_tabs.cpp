@@ -319,9 +319,12 @@ TEST(BillTabs, LookupListsAndTheThirdPartySwitch) {
     }
     EXPECT_FALSE(desk.pending()); // cancelled lists change nothing
 
-    // The origin list in name order; typing finds "West Yard" and OK chooses it.
+    // The origin list in the order of its file; typing finds "West Yard" and OK chooses it.
     desk.onDialog<lading::SearchDialog>([](lading::SearchDialog* dialog) {
-        EXPECT_EQ(dialog->Grid->model()->index(0, 0).data().toString(), QStringLiteral("East Yard"));
+        EXPECT_EQ(dialog->Grid->model()->index(0, 0).data().toString(), QStringLiteral("West Yard"));
+        QTest::keyClicks(dialog->EFSearch, QStringLiteral("ea"));
+        EXPECT_EQ(dialog->Grid->currentIndex().data().toString(), QStringLiteral("East Yard"));
+        dialog->EFSearch->clear();
         QTest::keyClicks(dialog->EFSearch, QStringLiteral("we"));
         dialog->BtnOK->click();
     });
@@ -347,6 +350,45 @@ TEST(BillTabs, LookupListsAndTheThirdPartySwitch) {
     desk.selectBill(QStringLiteral("000001"));
     EXPECT_EQ(desk.lookup("LULaRemitToOrNo")->edit()->text(), QString());
     EXPECT_FALSE(desk.pending());
+}
+
+// The carrier list goes by carrier number, and its type-ahead takes the first carrier in that
+// order; a search that finds nothing chooses nothing, neither by OK nor by Return.
+TEST(BillTabs, LookupsGoInTheirCursorsOrderAndANoMatchChoosesNothing) {
+    LadingFolders folders;
+    folders.addRow(schema::kCarriersFile, {{"CaNo", "C2"}, {"CaName", "Ace Lines"}});
+    folders.addRow(schema::kCarriersFile, {{"CaNo", "C1"}, {"CaName", "Acme Freight"}});
+    Desk desk(folders);
+    desk.click(QStringLiteral("BtnBillAdd"));
+
+    desk.choose(QStringLiteral("LULaCaNo"), QStringLiteral("Ac")); // C1 comes first by number
+    EXPECT_EQ(desk.lookup("LULaCaNo")->number(), QStringLiteral("C1"));
+
+    bool stayed = false;
+    desk.onDialog<lading::SearchDialog>([&stayed](lading::SearchDialog* dialog) {
+        EXPECT_EQ(dialog->Grid->model()->index(0, 0).data().toString(), QStringLiteral("Acme Freight"));
+        dialog->Grid->setCurrentIndex(dialog->Grid->model()->index(1, 0)); // Ace Lines picked ...
+        QTest::keyClicks(dialog->EFSearch, QStringLiteral("zz"));          // ... then a search for nothing
+        EXPECT_FALSE(dialog->BtnOK->isEnabled());
+        EXPECT_TRUE(dialog->Grid->selectionModel()->selectedIndexes().isEmpty());
+        QTest::keyClick(dialog->EFSearch, Qt::Key_Return);
+        stayed = dialog->isVisible();
+        dialog->reject();
+    });
+    desk.lookup("LULaCaNo")->dropDownButton()->click();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(desk.lookup("LULaCaNo")->number(), QStringLiteral("C1"));
+
+    // A row picked again after the failed search is chosen.
+    desk.onDialog<lading::SearchDialog>([](lading::SearchDialog* dialog) {
+        QTest::keyClicks(dialog->EFSearch, QStringLiteral("zz"));
+        QTest::mouseClick(dialog->Grid->viewport(), Qt::LeftButton, {},
+                          dialog->Grid->visualRect(dialog->Grid->model()->index(1, 0)).center());
+        EXPECT_TRUE(dialog->BtnOK->isEnabled());
+        dialog->BtnOK->click();
+    });
+    desk.lookup("LULaCaNo")->dropDownButton()->click();
+    EXPECT_EQ(desk.lookup("LULaCaNo")->number(), QStringLiteral("C2"));
 }
 
 TEST(BillTabs, TypedDateIsStoredAndShownAsMmDdYyyy) {
