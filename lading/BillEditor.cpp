@@ -405,7 +405,15 @@ void BillEditor::buildBill2() {
     panel->addSpacing(11);
     panel->addWidget(body, 0, Qt::AlignLeft);
     panel->addStretch(1);
-    lading::pageLayout(m_page2, LblBill2Hdr)->addWidget(PnlBillEdit2, 1);
+    // Without an open bill the page says where to get one instead of standing empty.
+    LblBill2NoBill = new QLabel(QStringLiteral("No bill is open. Open one from the list on the \"Bill\" tab, "
+                                               "or add a new bill there with the plus button."),
+                                m_page2);
+    LblBill2NoBill->setObjectName(QStringLiteral("LblBill2NoBill"));
+    QVBoxLayout* page2 = lading::pageLayout(m_page2, LblBill2Hdr);
+    page2->addWidget(LblBill2NoBill);
+    page2->addWidget(PnlBillEdit2, 1);
+    page2->addStretch(0);
 
     MMDLaNotes = new ui::MemoDialog(QStringLiteral("MMDLaNotes"), PnlBillEdit2);
     MMDLaNotes->setCaption(QStringLiteral("Bill Notes"));
@@ -436,6 +444,7 @@ void BillEditor::showEditor() {
     const bool open = m_logic.isOpen();
     PnlBillEdit->setVisible(open);
     PnlBillEdit2->setVisible(open);
+    LblBill2NoBill->setVisible(!open);
     LblLaNo->setText(m_logic.billNo());
     LblLaNo2->setText(m_logic.billNo());
     showUnsaved(m_logic.hasUnsavedChanges());

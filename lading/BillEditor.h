@@ -147,6 +147,7 @@ private:
     // "Bill 2"
     QLabel* LblBill2Hdr = nullptr;
     QFrame* PnlBillEdit2 = nullptr;
+    QLabel* LblBill2NoBill = nullptr; // shown while no bill is open
     ui::ShapeButton* BtnBillPost2 = nullptr;
     ui::ShapeButton* BtnBillClose2 = nullptr;
     QLabel* LblLaNo2 = nullptr;

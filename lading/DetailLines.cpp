@@ -41,6 +41,7 @@ bool isNumeric(int column) {
 }
 
 const QString kDeSubNo = QStringLiteral("DeSubNo");
+constexpr qint64 kMaxUnits = 32767; // DeUnits is a small integer
 
 // Cells are typed into an entry field that takes only what the line's field can hold.
 class CellDelegate : public QStyledItemDelegate {
@@ -52,9 +53,9 @@ public:
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("DBGDetailEditor"));
         switch (index.column()) {
-        case kUnits:
+        case kUnits: // a small integer: up to 32767, checked when the cell is handed over
             edit->setValidator(
-                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), edit));
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), edit));
             break;
         case kHazMat:
             edit->setMaxLength(5);
@@ -62,9 +63,9 @@ public:
         case kDesc:
             edit->setMaxLength(50);
             break;
-        default: // weight, rate or class
+        default: // weight, rate or class: floating-point fields
             edit->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("\\d{0,9}(\\.\\d{0,4})?")), edit));
+                QRegularExpression(QStringLiteral("\\d{0,15}(\\.\\d{0,6})?")), edit));
             break;
         }
         if (isNumeric(index.column())) edit->setAlignment(Qt::AlignRight);
@@ -224,6 +225,10 @@ bool DetailLinesModel::setData(const QModelIndex& index, const QVariant& value, 
             stored = text;
         if (!ok) {
             ui::dialogs().error(QStringLiteral("\"") + text + QStringLiteral("\" is not a number."));
+            return false;
+        }
+        if (column == kUnits && stored.toLongLong() > kMaxUnits) {
+            ui::dialogs().error(QStringLiteral("Units must be a whole number from 0 to %1.").arg(kMaxUnits));
             return false;
         }
     }

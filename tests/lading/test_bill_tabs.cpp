@@ -391,6 +391,42 @@ TEST(BillTabs, LookupsGoInTheirCursorsOrderAndANoMatchChoosesNothing) {
     EXPECT_EQ(desk.lookup("LULaCaNo")->number(), QStringLiteral("C2"));
 }
 
+// "Bill 2" without an open bill says where to get one; with a bill it shows the bill.
+TEST(BillTabs, Bill2WithoutABillSaysToOpenOrAddOne) {
+    LadingFolders folders;
+    folders.addBill(QStringLiteral("BL-1"));
+    Desk desk(folders);
+    desk.find<QTabWidget>(QStringLiteral("NBLading"))->setCurrentIndex(lading::PageBill2);
+    EXPECT_TRUE(desk.find(QStringLiteral("LblBill2NoBill"))->isVisible());
+    EXPECT_TRUE(desk.label(QStringLiteral("LblBill2NoBill")).startsWith(QLatin1String("No bill is open.")));
+    EXPECT_FALSE(desk.find(QStringLiteral("PnlBillEdit2"))->isVisible());
+    desk.find<QTabWidget>(QStringLiteral("NBLading"))->setCurrentIndex(lading::PageBill);
+    desk.selectBill(QStringLiteral("BL-1"));
+    desk.find<QTabWidget>(QStringLiteral("NBLading"))->setCurrentIndex(lading::PageBill2);
+    EXPECT_FALSE(desk.find(QStringLiteral("LblBill2NoBill"))->isVisible());
+    EXPECT_TRUE(desk.find(QStringLiteral("PnlBillEdit2"))->isVisible());
+}
+
+// The cells take what their fields hold: units up to 32767 (a small integer), weights and classes
+// as floating-point numbers; more units are refused in words and the line keeps its value.
+TEST(BillTabs, DetailCellsTakeWhatTheirFieldsHold) {
+    LadingFolders folders;
+    folders.addBill(QStringLiteral("BL-1"));
+    folders.addLine(QStringLiteral("BL-1"), 1, {{"DeUnits", 4}, {"DeDesc", "Pail"}, {"DeWeight", 100.0}});
+    Desk desk(folders);
+    desk.selectBill(QStringLiteral("BL-1"));
+    desk.typeCell(0, 0, QStringLiteral("40000"));
+    EXPECT_EQ(desk.dialogs.errors(), QStringList{"Units must be a whole number from 0 to 32767."});
+    EXPECT_EQ(desk.cells(0), QStringList{"4"});
+    desk.typeCell(0, 0, QStringLiteral("32767"));
+    desk.typeCell(0, 3, QStringLiteral("1234567890.25"));
+    desk.typeCell(0, 4, QStringLiteral("77.5"));
+    desk.click(QStringLiteral("BtnBillPost"));
+    EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeUnits"), QStringList{"32767"});
+    EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeWeight"), QStringList{"1234567890.25"});
+    EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeClass"), QStringList{"77.5"});
+}
+
 TEST(BillTabs, TypedDateIsStoredAndShownAsMmDdYyyy) {
     LadingFolders folders;
     Desk desk(folders);
