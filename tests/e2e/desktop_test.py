@@ -102,7 +102,7 @@ class Desktop:
         end = time.time() + timeout
         while time.time() < end:
             for wid, title in self.windows().items():
-                if title == name:
+                if title == name or title.startswith(name + " \u2014 "):  # "Output Options — Waybrook Lite"
                     time.sleep(0.3)
                     return wid
             time.sleep(0.2)
@@ -161,7 +161,7 @@ def main():
 
         def no_stray_window(step):
             seen = desk.windows()
-            stray = [n for n in seen.values() if n not in expected]
+            stray = [n for n in seen.values() if n.split(" \u2014 ")[0] not in expected]
             boxes = [w for w, n in seen.items() if n == TITLE and w != main_window]
             if stray or boxes:
                 desk.screenshot("unexpected")
@@ -215,10 +215,13 @@ def main():
         while not os.path.exists(pdf) and time.time() < end:
             time.sleep(0.2)
         time.sleep(0.5)
-        desk.screenshot("saved")
         boxes = [w for w, n in desk.windows().items() if n == TITLE and w != main_window]
         if len(boxes) != 1:
+            desk.screenshot("saved")
             raise Failure("expected the one box telling where the file went, saw %d" % len(boxes))
+        desk.screenshot("saved", boxes[0])
+        if KEEP:
+            shutil.copy2(pdf, KEEP)
         desk.key("Return")
         time.sleep(0.3)
         no_stray_window("printing the bill")
