@@ -50,17 +50,20 @@ DefaultsTab::DefaultsTab(LadingSession& session, QWidget* parent)
     // Bill numbering and its sample.
     auto* numbering = new lading::FormRows(block);
     left->addLayout(numbering);
-    EFDefNoPrefix = lading::makeEdit(block, m_defaults, QStringLiteral("DefNoPrefix"), 5);
-    numbering->addRow(QStringLiteral("Prefix"))->addWidget(EFDefNoPrefix);
-    EFDefNo = lading::makeEdit(block, m_defaults, QStringLiteral("DefNo"), 10);
+    const auto numberingField = [&](const QString& field, int chars, const QString& caption) {
+        ui::DbEdit* edit = lading::makeEdit(block, m_defaults, field, chars);
+        edit->setCaption(caption);
+        numbering->addRow(caption)->addWidget(edit);
+        return edit;
+    };
+    EFDefNoPrefix = numberingField(QStringLiteral("DefNoPrefix"), 5, QStringLiteral("Prefix"));
+    // A running number: whole, although the field holds a float.
+    EFDefNo = numberingField(QStringLiteral("DefNo"), 10, QStringLiteral("Current Number"));
     EFDefNo->setPictureMask(QStringLiteral("##########"));
-    numbering->addRow(QStringLiteral("Current Number"))->addWidget(EFDefNo);
-    EFDefNoSuffix = lading::makeEdit(block, m_defaults, QStringLiteral("DefNoSuffix"), 5);
-    numbering->addRow(QStringLiteral("Suffix"))->addWidget(EFDefNoSuffix);
-    EFDefNoWidth = lading::makeEdit(block, m_defaults, QStringLiteral("DefNoWidth"), 2);
+    EFDefNoSuffix = numberingField(QStringLiteral("DefNoSuffix"), 5, QStringLiteral("Suffix"));
+    EFDefNoWidth = numberingField(QStringLiteral("DefNoWidth"), 2, QStringLiteral("Digits to Display"));
     EFDefNoWidth->setPictureMask(QStringLiteral("ii"));
     EFDefNoWidth->setRange(reference::kDefNoWidthMin, reference::kDefNoWidthMax);
-    numbering->addRow(QStringLiteral("Digits to Display"))->addWidget(EFDefNoWidth);
     LblDefNo = new QLabel(block);
     LblDefNo->setObjectName(QStringLiteral("LblDefNo"));
     QFont bold = LblDefNo->font();
@@ -141,6 +144,11 @@ DefaultsTab::DefaultsTab(LadingSession& session, QWidget* parent)
     for (ui::DbRadioGroup* group : block->findChildren<ui::DbRadioGroup*>())
         connect(group, &ui::DbRadioGroup::fieldChanged, this, &DefaultsTab::DefaultsFieldChanged);
 
+    // The sample follows the record, typed edits included, whatever changed it: a typed value,
+    // a refused one put back, a number taken for a new bill.
+    for (const auto signal : {&db::Table::rowChanged, &db::Table::dataChanged, &db::Table::stateChanged})
+        connect(&m_defaults, signal, this, &DefaultsTab::showSample);
+
     QVBoxLayout* page = lading::pageLayout(this, LblDefHdr, {BtnDefaultsPost});
     page->addWidget(block, 0, Qt::AlignLeft);
     page->addStretch(1);
@@ -156,10 +164,12 @@ reference::DefaultsSettings DefaultsTab::shownSettings() const {
 }
 
 void DefaultsTab::showSample() {
-    // From what the fields show, typed edits included.
-    LblDefNo->setText(
-        reference::BillDefaults::billNumber(EFDefNoPrefix->text(), EFDefNo->text().trimmed().toDouble(),
-                                            EFDefNoWidth->text().trimmed().toInt(), EFDefNoSuffix->text()));
+    // The fields write every acceptable keystroke into the record and put a refused text back, so
+    // the record with its unsaved edits is what the next bill's number is made of.
+    if (!m_defaults.isOpen() ||
+        (m_defaults.state() == db::Table::State::Browse && m_defaults.bookmark() == 0))
+        return;
+    LblDefNo->setText(m_logic.sample());
 }
 
 void DefaultsTab::StartUp() {

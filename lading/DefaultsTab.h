@@ -57,6 +57,7 @@ signals:
 private:
     // What the plain controls show.
     reference::DefaultsSettings shownSettings() const;
+    // LblDefNo: the number the next bill gets (the record with its unsaved edits).
     void showSample();
 
     db::Table& m_defaults;

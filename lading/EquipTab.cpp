@@ -33,7 +33,8 @@ RecordTab::Names equipNames() {
 
 EquipTab::EquipTab(LadingSession& session, db::Table& main, db::Table& shadow, db::Table& search,
                    QWidget* parent)
-    : RecordTab(session, equipNames(), main, parent), m_dir(main, shadow), m_shadow(shadow), m_search(search) {
+    : RecordTab(session, equipNames(), main, parent), m_dir(main, shadow), m_shadow(shadow),
+      m_search(search) {
     EFNo = lading::makeEdit(m_editor, m_main, QStringLiteral("EqPartNo"), 20);
     m_rows->addRow(QStringLiteral("Number"))->addWidget(EFNo);
     EFName = lading::makeEdit(m_editor, m_main, QStringLiteral("EqPartName"), 40);
@@ -41,14 +42,24 @@ EquipTab::EquipTab(LadingSession& session, db::Table& main, db::Table& shadow, d
     m_rows->addRow(QStringLiteral("Hazardous Materials"))
         ->addWidget(lading::makeEdit(m_editor, m_main, QStringLiteral("EqHazMat"), 5));
 
-    ui::DbEdit* eqClass = lading::makeEdit(m_editor, m_main, QStringLiteral("EqClass"), 6);
+    const auto numberField = [this](const QString& field, int chars, int shown, const QString& caption) {
+        ui::DbEdit* edit = lading::makeEdit(m_editor, m_main, field, chars, shown);
+        edit->setCaption(caption);
+        m_rows->addRow(caption)->addWidget(edit);
+        return edit;
+    };
+    // Emptied: the part has no class (a detail line then gets none either).
+    ui::DbEdit* eqClass =
+        numberField(QStringLiteral("EqClass"), 6, 6, QStringLiteral("Classification Number"));
     eqClass->setPictureMask(QStringLiteral("iiiiii"));
     eqClass->setRange(reference::kClassMin, reference::kClassMax);
-    m_rows->addRow(QStringLiteral("Classification Number"))->addWidget(eqClass);
-
-    ui::DbEdit* weight = lading::makeEdit(m_editor, m_main, QStringLiteral("EqWeight"), 10);
+    eqClass->setBlankAllowed(true);
+    // A weight is a float and parts weigh 21.5 or 3.25: the ten digits of the mask come before
+    // the point, and a fraction may follow (room for four decimals). Digits alone would turn a
+    // typed 21.5 into 215.
+    ui::DbEdit* weight = numberField(QStringLiteral("EqWeight"), 15, 10, QStringLiteral("Weight"));
     weight->setPictureMask(QStringLiteral("##########"));
-    m_rows->addRow(QStringLiteral("Weight"))->addWidget(weight);
+    weight->setFractionAllowed(true);
     finishPanel();
 }
 

@@ -151,27 +151,7 @@ DbEdit::DbEdit(const QString& name, QWidget* parent)
     setObjectName(name);
     setValidator(new TypingValidator(this, [this](QString& s) {
         if (m_upper) s = s.toUpper();
-        static const QRegularExpression digits(QStringLiteral("^\\d*$"));
-        static const QRegularExpression signedDigits(QStringLiteral("^-?\\d*$"));
-        static const QRegularExpression amount(QStringLiteral("^([\\d,]*)(?:\\.(\\d*))?$"));
-        switch (m_picture.kind) {
-        case Picture::None:
-            return true;
-        case Picture::Whole:
-            return s.size() <= m_picture.digits && digits.match(s).hasMatch();
-        case Picture::Signed:
-            return s.size() <= m_picture.digits && signedDigits.match(s).hasMatch();
-        case Picture::Amount: {
-            QString body = s;
-            if (!m_picture.prefix.isEmpty() && body.startsWith(m_picture.prefix))
-                body.remove(0, m_picture.prefix.size());
-            const auto m = amount.match(body);
-            if (!m.hasMatch()) return false;
-            return QString(m.captured(1)).remove(QLatin1Char(',')).size() <= m_picture.digits &&
-                   m.captured(2).size() <= m_picture.decimals;
-        }
-        }
-        return false;
+        return typable(s);
     }));
     connect(this, &QLineEdit::textEdited, this, &DbEdit::userEdited);
     connect(this, &QLineEdit::editingFinished, this, [this] { commit(); });
@@ -220,6 +200,47 @@ void DbEdit::setRange(qint64 low, qint64 high) {
     m_range = std::make_pair(low, high);
 }
 
+void DbEdit::setBlankAllowed(bool on) {
+    m_blankAllowed = on;
+}
+
+void DbEdit::setFractionAllowed(bool on) {
+    m_fraction = on;
+}
+
+void DbEdit::setCaption(const QString& caption) {
+    m_caption = caption;
+}
+
+bool DbEdit::typable(const QString& s) const {
+    switch (m_picture.kind) {
+    case Picture::None:
+        return true;
+    case Picture::Whole:
+    case Picture::Signed: {
+        // The digits the mask allows (a sign only for "i"), then a decimal point and digits,
+        // which parse() refuses unless a fraction is allowed.
+        static const QRegularExpression number(QStringLiteral("^(-?\\d*)(?:\\.\\d*)?$"));
+        const auto m = number.match(s);
+        if (!m.hasMatch()) return false;
+        const QString whole = m.captured(1);
+        if (m_picture.kind == Picture::Whole && whole.startsWith(QLatin1Char('-'))) return false;
+        return whole.size() <= m_picture.digits;
+    }
+    case Picture::Amount: {
+        static const QRegularExpression amount(QStringLiteral("^([\\d,]*)(?:\\.(\\d*))?$"));
+        QString body = s;
+        if (!m_picture.prefix.isEmpty() && body.startsWith(m_picture.prefix))
+            body.remove(0, m_picture.prefix.size());
+        const auto m = amount.match(body);
+        if (!m.hasMatch()) return false;
+        return QString(m.captured(1)).remove(QLatin1Char(',')).size() <= m_picture.digits &&
+               m.captured(2).size() <= m_picture.decimals;
+    }
+    }
+    return false;
+}
+
 bool DbEdit::textWritesAtOnce() const {
     if (m_picture.kind != Picture::None) return false;
     const db::Table* t = m_link->table();
@@ -237,19 +258,8 @@ DbEdit::Parsed DbEdit::parse(const QString& text) const {
         r.value = text;
         return r;
     case Picture::Whole:
-    case Picture::Signed: {
-        if (t.isEmpty()) {
-            r.ok = !m_range;
-            return r;
-        }
-        bool ok = false;
-        const qint64 n = t.toLongLong(&ok);
-        if (!ok || (m_picture.kind == Picture::Whole && n < 0)) return r;
-        if (m_range && (n < m_range->first || n > m_range->second)) return r;
-        r.ok = true;
-        r.value = n;
-        return r;
-    }
+    case Picture::Signed:
+        return parseNumber(t);
     case Picture::Amount: {
         QString body = t;
         if (!m_picture.prefix.isEmpty() && body.startsWith(m_picture.prefix))
@@ -272,18 +282,45 @@ DbEdit::Parsed DbEdit::parse(const QString& text) const {
     return r;
 }
 
-QString DbEdit::refusal() const {
-    switch (m_picture.kind) {
-    case Picture::Amount:
-        return QStringLiteral("Please enter an amount such as %1.")
-            .arg(amountText(12345000, m_picture.decimals, m_picture.thousands, m_picture.prefix));
-    default:
-        if (m_range)
-            return QStringLiteral("Please enter a whole number from %1 to %2.")
-                .arg(m_range->first)
-                .arg(m_range->second);
-        return QStringLiteral("Please enter a whole number.");
+DbEdit::Parsed DbEdit::parseNumber(const QString& t) const {
+    Parsed r;
+    if (t.isEmpty()) {
+        r.ok = !m_range || m_blankAllowed;
+        return r;
     }
+    // typable() has limited the digits and the sign.
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?\\d+$"));
+    static const QRegularExpression decimal(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const bool whole = wholeNumber.match(t).hasMatch();
+    if (!whole && !(m_fraction && decimal.match(t).hasMatch())) return r;
+    bool ok = false;
+    if (whole) {
+        const qint64 n = t.toLongLong(&ok);
+        if (!ok || (m_range && (n < m_range->first || n > m_range->second))) return r;
+        r.value = n;
+    } else {
+        const double d = t.toDouble(&ok);
+        if (!ok || (m_range && (d < double(m_range->first) || d > double(m_range->second)))) return r;
+        r.value = d;
+    }
+    r.ok = true;
+    return r;
+}
+
+QString DbEdit::refusal() const {
+    QString wanted;
+    if (m_picture.kind == Picture::Amount) {
+        wanted = QStringLiteral("an amount such as %1")
+                     .arg(amountText(12345000, m_picture.decimals, m_picture.thousands, m_picture.prefix));
+    } else {
+        wanted = m_fraction ? QStringLiteral("a number") : QStringLiteral("a whole number");
+        if (m_range)
+            wanted += QStringLiteral(" from %1 to %2").arg(m_range->first).arg(m_range->second);
+        else if (m_fraction)
+            wanted += QStringLiteral(" such as 21.5");
+    }
+    if (m_caption.isEmpty()) return QStringLiteral("Please enter %1.").arg(wanted);
+    return QStringLiteral("%1 must be %2.").arg(m_caption, wanted);
 }
 
 QString DbEdit::shownText() const {
@@ -468,8 +505,8 @@ void DbRadioGroup::load() {
 }
 
 void DbRadioGroup::userClicked(int index) {
-    if (index == m_current) return;
-    if (m_link->isBound()) {
+    // A click on the item already chosen writes nothing but is still the user's change.
+    if (index != m_current && m_link->isBound()) {
         const QString v = valueOf(index);
         if (!m_link->write([&](db::Table& t) { t.setString(m_link->field(), v); })) return;
     }

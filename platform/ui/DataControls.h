@@ -89,10 +89,17 @@ private:
 // with a message and the stored value shown again.
 //
 // Picture masks:
-//   "##########"  whole number of up to that many digits (no sign)
+//   "##########"  whole number of up to that many digits (no sign); with setFractionAllowed()
+//                 a decimal fraction may follow (a weight such as 21.5)
 //   "iiiiii"      whole number with an optional minus sign, up to that many characters
 //   "$##,###.##"  amount: digits, optional decimals; shown as "$1,234.50" (prefix, thousands
 //                 separators and the mask's number of decimals when not being typed)
+// A decimal point typed into a whole-number field is kept, so that 12.5 is refused on leaving
+// rather than silently becoming 125.
+//
+// Refusals name the field by its caption: "Classification Number must be a whole number from
+// -32768 to 32767.", "Weight must be a number such as 21.5."; without a caption they read
+// "Please enter a whole number from 4 to 16."
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -111,6 +118,13 @@ public:
     QString pictureMask() const { return m_mask; }
     // Accepted whole numbers (masks "#..." and "i..."); values outside are refused.
     void setRange(qint64 low, qint64 high);
+    // An emptied field is accepted, also with a range: the field is cleared (no value).
+    void setBlankAllowed(bool on);
+    // Masks "#...": a decimal fraction may follow the digits, which count before the point.
+    void setFractionAllowed(bool on);
+    // The name the field's messages give it: its label ("Digits to Display").
+    void setCaption(const QString& caption);
+    QString caption() const { return m_caption; }
 
     // Checks and writes the text now (as when the user leaves the field). False when refused.
     bool commit();
@@ -128,12 +142,15 @@ private:
     };
     struct Parsed {
         bool ok = false;
-        QVariant value; // qint64 for whole numbers, currency units for amounts, null for empty
+        QVariant value; // qint64 for whole numbers, double with a fraction, currency units for
+                        // amounts, null for empty
     };
 
     void load();
     void userEdited();
+    bool typable(const QString& text) const;
     Parsed parse(const QString& text) const;
+    Parsed parseNumber(const QString& text) const;
     QString shownText() const;
     QString refusal() const;
     bool writeText(const QString& text, bool quiet);
@@ -144,8 +161,11 @@ private:
     QString m_mask;
     Picture m_picture;
     std::optional<std::pair<qint64, qint64>> m_range;
+    QString m_caption;
     int m_width = 0;
     bool m_upper = false;
+    bool m_blankAllowed = false;
+    bool m_fraction = false;
     bool m_pending = false; // the text was edited and not yet checked
     QString m_before;       // the field's value (as text) when the edit began
 };
@@ -177,7 +197,7 @@ public:
     QRadioButton* button(int index) const;
 
 signals:
-    void fieldChanged(); // the user chose another item
+    void fieldChanged(); // the user clicked an item, also the one already chosen
 
 private:
     void load();

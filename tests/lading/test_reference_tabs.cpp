@@ -538,26 +538,58 @@ TEST(ReferenceTabs, EquipmentTakesClassInItsRangeAndWeight) {
     folders.addRow(schema::kEquipFile, {{"EqPartNo", "DRUM"}, {"EqPartName", "Drum"}});
     Desk desk(folders);
     desk.showPage(TFormLading::PageEquipment);
+    const auto stored = [&folders](const char* field) {
+        return folders.fieldOf(schema::kEquipFile, "EqPartNo", QStringLiteral("DRUM"), field);
+    };
 
-    desk.type(QStringLiteral("EFEqClass"), QStringLiteral("-40000"));
-    desk.click(QStringLiteral("BtnEquipPost"));
-    EXPECT_EQ(desk.dialogs.errors(),
-              QStringList{QStringLiteral("Please enter a whole number from -32768 to 32767.")});
-    EXPECT_EQ(folders.fieldOf(schema::kEquipFile, "EqPartNo", QStringLiteral("DRUM"), "EqClass"), QString());
+    // Refused on Post, each with its field's own message; nothing is stored and the field shows
+    // the stored value again. A typed fraction is never turned into another number.
+    const QString classRange =
+        QStringLiteral("Classification Number must be a whole number from -32768 to 32767.");
+    const struct {
+        const char *field, *typed;
+        QString message;
+    } refused[] = {
+        {"EFEqClass", "-40000", classRange},
+        {"EFEqClass", "3.5", classRange},
+        {"EFEqWeight", ".", QStringLiteral("Weight must be a number such as 21.5.")},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        desk.dialogs.clear();
+        desk.type(QString::fromLatin1(r.field), QString::fromLatin1(r.typed));
+        desk.click(QStringLiteral("BtnEquipPost"));
+        EXPECT_EQ(desk.dialogs.errors(), QStringList{r.message});
+        EXPECT_EQ(desk.text(QString::fromLatin1(r.field)), QString());
+        EXPECT_EQ(stored("EqClass"), QString());
+        EXPECT_EQ(stored("EqWeight"), QString());
+    }
 
     desk.dialogs.clear();
     desk.type(QStringLiteral("EFEqClass"), QStringLiteral("-125"));
-    desk.type(QStringLiteral("EFEqWeight"), QStringLiteral("450"));
+    desk.type(QStringLiteral("EFEqWeight"), QStringLiteral("21.5"));
     desk.type(QStringLiteral("EFEqHazMat"), QStringLiteral("X"));
     EXPECT_TRUE(desk.pending(QStringLiteral("BtnEquipPost")));
     desk.click(QStringLiteral("BtnEquipPost"));
     EXPECT_TRUE(desk.dialogs.calls.isEmpty());
-    EXPECT_EQ(folders.fieldOf(schema::kEquipFile, "EqPartNo", QStringLiteral("DRUM"), "EqClass"),
-              QStringLiteral("-125"));
-    EXPECT_EQ(folders.fieldOf(schema::kEquipFile, "EqPartNo", QStringLiteral("DRUM"), "EqWeight").toDouble(),
-              450.0);
-    EXPECT_EQ(folders.fieldOf(schema::kEquipFile, "EqPartNo", QStringLiteral("DRUM"), "EqHazMat"),
-              QStringLiteral("X"));
+    EXPECT_EQ(stored("EqClass"), QStringLiteral("-125"));
+    EXPECT_EQ(stored("EqWeight").toDouble(), 21.5);
+    EXPECT_EQ(stored("EqHazMat"), QStringLiteral("X"));
+    // Shown again as typed after the tab was left.
+    desk.showPage(TFormLading::PageDefaults);
+    desk.showPage(TFormLading::PageEquipment);
+    EXPECT_EQ(desk.text(QStringLiteral("EFEqWeight")), QStringLiteral("21.5"));
+    EXPECT_EQ(desk.text(QStringLiteral("EFEqClass")), QStringLiteral("-125"));
+
+    // The class can be emptied again: the part has no class.
+    desk.type(QStringLiteral("EFEqClass"), QString());
+    desk.type(QStringLiteral("EFEqWeight"), QStringLiteral("3.25"));
+    desk.click(QStringLiteral("BtnEquipPost"));
+    EXPECT_TRUE(desk.dialogs.calls.isEmpty());
+    EXPECT_FALSE(desk.pending(QStringLiteral("BtnEquipPost")));
+    EXPECT_EQ(stored("EqClass"), QString());
+    EXPECT_EQ(desk.text(QStringLiteral("EFEqClass")), QString());
+    EXPECT_EQ(stored("EqWeight").toDouble(), 3.25);
 }
 
 TEST(ReferenceTabs, CompanyPostSavesTheShipperWithUpperCaseStates) {
@@ -631,6 +663,41 @@ TEST(ReferenceTabs, SampleShowsTheNextBillNumber) {
     EXPECT_EQ(desk.text(QStringLiteral("EFDefNo")), QStringLiteral("8"));
 }
 
+// A refused numbering field goes back to its stored value; the sample keeps showing the number
+// the next bill gets, while the text is typed, after the refusal and after Post.
+TEST(ReferenceTabs, RefusedNumberingLeavesTheSampleOnTheNextBillNumber) {
+    const struct {
+        const char *field, *typed;
+        QString message;
+        const char* shownAgain;
+    } cases[] = {
+        {"EFDefNoWidth", "20", QStringLiteral("Digits to Display must be a whole number from 4 to 16."), "6"},
+        {"EFDefNoWidth", "", QStringLiteral("Digits to Display must be a whole number from 4 to 16."), "6"},
+        {"EFDefNo", "12.5", QStringLiteral("Current Number must be a whole number."), "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " typed " + c.typed);
+        LadingFolders folders; // number 1 shown with six digits
+        Desk desk(folders);
+        desk.showPage(TFormLading::PageDefaults);
+        auto* sample = desk.find<QLabel>(QStringLiteral("LblDefNo"));
+
+        desk.type(QString::fromLatin1(c.field), QString::fromLatin1(c.typed));
+        EXPECT_EQ(sample->text(), QStringLiteral("000001"));
+        desk.click(QStringLiteral("BtnDefaultsPost"));
+        EXPECT_EQ(desk.dialogs.errors(), QStringList{c.message});
+        EXPECT_EQ(desk.text(QString::fromLatin1(c.field)), QString::fromLatin1(c.shownAgain));
+        EXPECT_EQ(sample->text(), QStringLiteral("000001"));
+
+        desk.click(QStringLiteral("BtnDefaultsPost"));
+        EXPECT_FALSE(desk.pending(QStringLiteral("BtnDefaultsPost")));
+        EXPECT_EQ(sample->text(), QStringLiteral("000001"));
+        EXPECT_EQ(desk.find<DefaultsTab>(QStringLiteral("Page2"))->TakeBillNumber(),
+                  std::optional<QString>(QStringLiteral("000001")));
+        EXPECT_EQ(sample->text(), QStringLiteral("000002"));
+    }
+}
+
 TEST(ReferenceTabs, DefaultsPostStoresTheSettingsForTheNextStartUp) {
     LadingFolders folders;
     {
@@ -662,4 +729,33 @@ TEST(ReferenceTabs, DefaultsPostStoresTheSettingsForTheNextStartUp) {
     EXPECT_EQ(radio("RGDefOrigins")->itemIndex(), 1);
     EXPECT_TRUE(radio("RGDefLang")->isHidden());
     EXPECT_EQ(radio("RGDefLang")->itemIndex(), 0);
+}
+
+// A click on the item already chosen counts as the user's change too: it lights Post.
+TEST(ReferenceTabs, AClickOnTheChosenRadioItemLightsPost) {
+    LadingFolders folders;
+    folders.addRow(schema::kConsFile, {{"CoNo", "BIG"}, {"CoCODPrepaid", true}});
+    Desk desk(folders);
+    const struct {
+        int page;
+        const char *group, *post;
+    } groups[] = {
+        {TFormLading::PageDefaults, "RGDefOrigins", "BtnDefaultsPost"},
+        {TFormLading::PageDefaults, "RGDefCarrier", "BtnDefaultsPost"}, // kept in the settings rows
+        {TFormLading::PageConsignees, "RGCoCODPrepaid", "BtnConsPost"},
+    };
+    for (const auto& g : groups) {
+        SCOPED_TRACE(g.group);
+        desk.showPage(g.page);
+        const QString post = QString::fromLatin1(g.post);
+        const int chosen = desk.find<ui::DbRadioGroup>(QString::fromLatin1(g.group))->itemIndex();
+        ASSERT_GE(chosen, 0);
+        ASSERT_FALSE(desk.pending(post));
+        desk.click(QString::fromLatin1(g.group) + QStringLiteral("Item") + QString::number(chosen));
+        EXPECT_TRUE(desk.pending(post));
+        EXPECT_EQ(desk.find<ui::DbRadioGroup>(QString::fromLatin1(g.group))->itemIndex(), chosen);
+        desk.click(post);
+        EXPECT_FALSE(desk.pending(post));
+    }
+    EXPECT_TRUE(desk.dialogs.calls.isEmpty());
 }

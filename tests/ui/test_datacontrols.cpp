@@ -217,8 +217,11 @@ struct MaskCase {
     QString field;
     const char* typed; // replaces the whole text, then Return
     const char* shown; // the field's text afterwards
-    QVariant stored;   // the cursor's value afterwards (null: unchanged from `before`)
+    QVariant stored;   // the cursor's value afterwards (null: an empty field)
     QString error;     // message, or empty
+    const char* caption = "";
+    bool blankAllowed = false;
+    bool fraction = false;
 };
 
 TEST_F(DataControlsTest, PictureMasksAndRangesAcceptGoodValuesAndRefuseTheOthers) {
@@ -234,9 +237,34 @@ TEST_F(DataControlsTest, PictureMasksAndRangesAcceptGoodValuesAndRefuseTheOthers
         {"$##,###.##", false, 0, 0, kFee, "ab-7", "$7.00", qint64(70000), {}},  // letters, sign refused
         {"$##,###.##", false, 0, 0, kFee, ".", "$12.50", qint64(125000),
          QStringLiteral("Please enter an amount such as $1,234.50.")},
-        // whole numbers of up to ten digits
+        // whole numbers of up to ten digits; a decimal point is not dropped but refused
         {"##########", false, 0, 0, kWeight, "42", "42", 42.0, {}},
         {"##########", false, 0, 0, kWeight, "-12345678901", "1234567890", 1234567890.0, {}},
+        {"##########", false, 0, 0, kWeight, "12.5", "", QVariant(),
+         QStringLiteral("Please enter a whole number.")},
+        {"##########", false, 0, 0, kWeight, "12.5", "", QVariant(),
+         QStringLiteral("Current Number must be a whole number."), "Current Number"},
+        // with a fraction (a weight)
+        {"##########", false, 0, 0, kWeight, "21.5", "21.5", 21.5, {}, "Weight", false, true},
+        {"##########", false, 0, 0, kWeight, "3.25", "3.25", 3.25, {}, "Weight", false, true},
+        {"##########", false, 0, 0, kWeight, ".5", "0.5", 0.5, {}, "Weight", false, true},
+        {"##########", false, 0, 0, kWeight, "40.", "40", 40.0, {}, "Weight", false, true},
+        {"##########",
+         false,
+         0,
+         0,
+         kWeight,
+         "12345678901.5",
+         "1234567890.5",
+         1234567890.5,
+         {},
+         "Weight",
+         false,
+         true}, // eleventh whole digit refused
+        {"##########", false, 0, 0, kWeight, "-2.5", "2.5", 2.5, {}, "Weight", false, true}, // no sign
+        {"##########", false, 0, 0, kWeight, "1.2.5", "1.25", 1.25, {}, "Weight", false, true},
+        {"##########", false, 0, 0, kWeight, ".", "", QVariant(),
+         QStringLiteral("Weight must be a number such as 21.5."), "Weight", false, true},
         // "ii" with a range
         {"ii", true, 4, 16, kWidth, "16", "16", qint64(16), {}},
         {"ii", true, 4, 16, kWidth, "4", "4", qint64(4), {}},
@@ -249,6 +277,16 @@ TEST_F(DataControlsTest, PictureMasksAndRangesAcceptGoodValuesAndRefuseTheOthers
         {"iiiiii", true, -32768, 32767, kClass, "32768", "", QVariant(), classRange},
         {"iiiiii", true, -32768, 32767, kClass, "-", "", QVariant(), classRange},
         {"iiiiii", true, -32768, 32767, kClass, "1-2x", "12", qint64(12), {}},
+        {"iiiiii", true, -32768, 32767, kClass, "3.5", "", QVariant(), classRange},
+        // named by their captions; emptied where blank is allowed
+        {"ii", true, 4, 16, kWidth, "20", "6", qint64(6),
+         QStringLiteral("Digits to Display must be a whole number from 4 to 16."), "Digits to Display"},
+        {"iiiiii", true, -32768, 32767, kClass, "40000", "", QVariant(),
+         QStringLiteral("Classification Number must be a whole number from -32768 to 32767."),
+         "Classification Number", true},
+        {"ii", true, 4, 16, kWidth, "", "", QVariant(), {}, "", true},
+        {"$##,###.##", false, 0, 0, kFee, ".", "$12.50", qint64(125000),
+         QStringLiteral("COD Fee must be an amount such as $1,234.50."), "COD Fee"},
     };
     for (const MaskCase& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " typed " + c.typed);
@@ -259,6 +297,9 @@ TEST_F(DataControlsTest, PictureMasksAndRangesAcceptGoodValuesAndRefuseTheOthers
         ui::DbEdit edit(QStringLiteral("EFPa"));
         edit.setPictureMask(QString::fromLatin1(c.mask));
         if (c.ranged) edit.setRange(c.low, c.high);
+        edit.setCaption(QString::fromLatin1(c.caption));
+        edit.setBlankAllowed(c.blankAllowed);
+        edit.setFractionAllowed(c.fraction);
         edit.setDataField(&parts, c.field);
         QSignalSpy changed(&edit, &ui::DbEdit::fieldChanged);
 
@@ -369,13 +410,14 @@ TEST_F(DataControlsTest, RadioGroupsReadAndWriteTextAndBooleanFields) {
     EXPECT_EQ(flag.itemIndex(), 0);
     ASSERT_NE(kind.findChild<QRadioButton*>(QStringLiteral("RGPaKindItem2")), nullptr);
 
-    kind.button(1)->click(); // the chosen item again: no change
-    EXPECT_EQ(kindChanged.count(), 0);
+    kind.button(1)->click(); // the chosen item again: the user's change, with nothing to write
+    EXPECT_EQ(kindChanged.count(), 1);
+    EXPECT_EQ(kind.itemIndex(), 1);
     expectUntouched();
 
     kind.button(2)->click();
     flag.button(1)->click();
-    EXPECT_EQ(kindChanged.count(), 1);
+    EXPECT_EQ(kindChanged.count(), 2);
     EXPECT_EQ(flagChanged.count(), 1);
     EXPECT_EQ(parts.asString(kKind), QStringLiteral("F"));
     EXPECT_FALSE(parts.asBoolean(kFlag));
@@ -403,6 +445,9 @@ TEST_F(DataControlsTest, UnboundRadioGroupsReportTheirItemAndLayOutColumns) {
     refPo.button(0)->click();
     EXPECT_EQ(refPo.itemIndex(), 0);
     EXPECT_EQ(changed.count(), 1);
+    refPo.button(0)->click(); // again
+    EXPECT_EQ(refPo.itemIndex(), 0);
+    EXPECT_EQ(changed.count(), 2);
 
     // Two columns fill top to bottom: items 0 and 1 in the first column, 2 in the second.
     refPo.setColumns(2);
