@@ -49,6 +49,11 @@ UpdatePanel::UpdatePanel(QWidget* parent) : QFrame(parent) {
     p.setColor(QPalette::Window, QColor(240, 202, 166));
     setPalette(p);
     setGeometry(0, 24, 361, 169);
+    // A proportional face of its own, not the window's fixed-width one: the texts are laid out for it.
+    QFont face(QStringLiteral("Liberation Sans"));
+    face.setStyleHint(QFont::SansSerif);
+    face.setPixelSize(11);
+    setFont(face);
 
     LblPeekHdr = label(new QLabel(QStringLiteral("One moment please."), this), QStringLiteral("LblPeekHdr"), 16, 16, Qt::blue);
     QFont large = LblPeekHdr->font();
