@@ -6,6 +6,8 @@
 //
 // --system-settings keeps the system-scope settings under FOLDER instead of their normal place
 // (for trying the program out without touching the machine's settings).
+// It never shows its window, so it also runs where there is no display (an installation step):
+// there it uses Qt's offscreen platform.
 #include "connect/ConnectWindow.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Settings.h"
@@ -14,6 +16,11 @@
 #include <QCommandLineParser>
 
 int main(int argc, char** argv) {
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Waybrook Lite Ini File Updater"));
 

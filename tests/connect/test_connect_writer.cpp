@@ -150,7 +150,7 @@ TEST_F(ConnectWriterTest, TheWindowDoesItsWorkWhileItIsCreated) {
 }
 
 // The real program, copied into a program folder of its own, writes its connection file and ends
-// by itself; run again, it keeps what it wrote.
+// by itself, also without a display; run again, it keeps what it wrote.
 TEST_F(ConnectWriterTest, TheProgramWritesItsOwnConnectionFileAndEnds) {
     const QString exe = program + QStringLiteral("/Wy01Connect");
     ASSERT_TRUE(QFile::copy(QStringLiteral(WB_CONNECT_PROGRAM), exe));
@@ -161,6 +161,11 @@ TEST_F(ConnectWriterTest, TheProgramWritesItsOwnConnectionFileAndEnds) {
 
     const auto run = [&] {
         QProcess p;
+        // As an installation step runs it: no display at all.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(exe, {QStringLiteral("--system-settings"), systemScope});
         EXPECT_TRUE(p.waitForFinished(20000));
