@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace net {
@@ -37,8 +38,13 @@ size_t writeBytes(char* data, size_t size, size_t count, void* user) {
     return size_t(n);
 }
 
-// The blocking transfer, run on the worker thread.
-FetchResult transfer(const FetchRequest& r) {
+// Asked often while the transfer runs; a non-zero answer stops it.
+int keepGoing(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+// The blocking transfer, run on the worker thread; stops soon after *stop is set.
+FetchResult transfer(const FetchRequest& r, const std::atomic<bool>* stop) {
     FetchResult result;
     QFile file(r.localFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -75,6 +81,9 @@ FetchResult transfer(const FetchRequest& r) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBytes);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, keepGoing);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, stop);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     file.close();
@@ -94,12 +103,16 @@ FetchResult transfer(const FetchRequest& r) {
 FetchResult fetchFile(const FetchRequest& request) {
     initCurlOnce();
     FetchResult result;
+    std::atomic<bool> stop{false};
     QEventLoop loop;
-    QThread* worker = QThread::create([&request, &result] { result = transfer(request); });
+    QThread* worker = QThread::create([&request, &result, &stop] { result = transfer(request, &stop); });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     if (!worker->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The loop also ends when the application quits meanwhile: the transfer is then given up.
+    if (!worker->isFinished())
+        stop = true;
     worker->wait();
     delete worker;
     return result;

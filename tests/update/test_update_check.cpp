@@ -3,7 +3,9 @@
 #include "Peers.h"
 #include "ScriptedDialogs.h"
 #include "common/Routines.h"
+#include "platform/net/FileTransfer.h"
 #include "platform/os/Settings.h"
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -224,6 +226,28 @@ TEST_F(UpdateCheckTest, ASilentServerEndsTheCheckWithinItsTimeLimitWhileEventsRu
     EXPECT_GT(ticks, 10); // the event loop kept running while the check waited
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_FALSE(localCopyLeft());
+}
+
+// The program ending while a server keeps silent: the transfer is given up at once instead of
+// waiting out its time limit.
+TEST_F(UpdateCheckTest, QuittingTheApplicationGivesUpTheTransfer) {
+    SilentPeer silent;
+    ASSERT_TRUE(silent.start());
+    net::FetchRequest request;
+    request.url = QUrl(QStringLiteral("ftp://127.0.0.1:%1/x.txt").arg(silent.port()));
+    request.localFile = dataDir + QStringLiteral("/x.txt");
+    request.timeoutSeconds = 60;
+    QTimer::singleShot(300, [] { QCoreApplication::exit(0); });
+
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(net::fetchFile(request).ok);
+    EXPECT_LT(t.elapsed(), 5000);
+
+    // The application stays quitting (every later event loop would end at once) until its own
+    // loop has run and ended once: let it, for the tests that follow.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(UpdateCheckTest, TheUpdateLocationMayBeAWebAddress) {
