@@ -9,7 +9,9 @@
 #include "lading/PartyTab.h"
 #include "lading/RecordTab.h"
 #include "lading/ReportsTab.h"
+#include "lading/UpdatePanel.h"
 #include "lading/app/Maintenance.h"
+#include "common/Routines.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
 
@@ -146,11 +148,8 @@ void TFormLading::buildNotebook() {
     turn(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
     turn(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
 
-    PnlSneakPeek = new QFrame(NBLading);
-    PnlSneakPeek->setObjectName(QStringLiteral("PnlSneakPeek"));
-    PnlSneakPeek->setFrameShape(QFrame::Panel);
-    PnlSneakPeek->setGeometry(150, 100, 480, 260);
-    PnlSneakPeek->hide();
+    PnlSneakPeek = new UpdatePanel(NBLading);
+    connect(PnlSneakPeek, &UpdatePanel::upgradeWanted, this, &TFormLading::LblPeekURLClick);
 }
 
 void TFormLading::connectTabs() {
@@ -274,7 +273,16 @@ void TFormLading::endProgram() {
 }
 
 void TFormLading::AutoUpdateCheck() {
-    // The scheduled update check runs here when "Look for updates every 90 days" is on "Yes".
+    if (m_session.StartingUp || m_programEnded || m_checkingForUpdates || !LookForUpdatesOn())
+        return;
+    lading::Hourglass hourglass;
+    if (update::takeScheduledCheck(m_session.StartupDate))
+        LookForUpdates1Click();
+}
+
+bool TFormLading::LookForUpdatesOn() const {
+    const db::Table& defaults = m_session.Data.Defaults;
+    return defaults.isOpen() && !defaults.eof() && defaults.asBoolean(QStringLiteral("DefLookForUpdates"));
 }
 
 void TFormLading::SetMenuEntries() {
@@ -294,7 +302,30 @@ void TFormLading::Exit1Click() {
 }
 
 void TFormLading::LookForUpdates1Click() {
-    // The update check on request runs here.
+    if (m_checkingForUpdates) // the window stays live while the check waits
+        return;
+    m_checkingForUpdates = true;
+    update::CheckInput input;
+    input.dataDir = m_session.Context.DataDir.get();
+    input.password = m_session.UpdatePassword;
+    input.automaticOn = LookForUpdatesOn();
+    const update::CheckResult result = update::runCheck(input, [this](const update::PanelTexts& texts) {
+        PnlSneakPeek->showTexts(texts);
+        PnlSneakPeek->show();
+        PnlSneakPeek->raise();
+        repaint();
+    });
+    if (result.outcome == update::CheckOutcome::NewVersion)
+        PnlSneakPeek->showTexts(result.texts);
+    else
+        PnlSneakPeek->hide();
+    m_checkingForUpdates = false;
+}
+
+void TFormLading::LblPeekURLClick() {
+    LaunchProgram(update::ServerSettings::fromSettings().upgradePage, QString(), kShowMaximized,
+                  m_session.Context.ProgramDir.get());
+    close();
 }
 
 void TFormLading::Backup1Click() {

@@ -14,6 +14,7 @@
 
 class QAction;
 class QFrame;
+class UpdatePanel;
 class QTabWidget;
 class BillEditor;
 class DefaultsTab;
@@ -64,6 +65,9 @@ private:
 
     void Exit1Click();
     void LookForUpdates1Click();
+    void LblPeekURLClick();
+    // "Look for updates every 90 days" is on "Yes".
+    bool LookForUpdatesOn() const;
     void EmailDefaults1Click();
     void About1Click();
     void Help2Click();
@@ -85,7 +89,7 @@ private:
 
     QAction* LookForUpdates1 = nullptr;
     QTabWidget* NBLading = nullptr;
-    QFrame* PnlSneakPeek = nullptr;
+    UpdatePanel* PnlSneakPeek = nullptr;
 
     // The tabs, by page; and those whose signals are connected.
     std::array<LadingTab*, lading::PageCount> m_tabs{};
@@ -98,6 +102,7 @@ private:
     QString m_programFolder;
     bool m_inActivate = false;
     bool m_programEnded = false;
+    bool m_checkingForUpdates = false;
     int m_currentPage = PageBill; // the tab shown, for NBLadingChange
     bool m_returningToPage = false;
 };

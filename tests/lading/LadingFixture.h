@@ -32,7 +32,12 @@ public:
         os::Settings::setBasePath(os::Settings::Scope::System, path(QStringLiteral("system")));
         os::Settings::setBasePath(os::Settings::Scope::User, path(QStringLiteral("user")));
         if (withSettingsKey) {
-            EXPECT_TRUE(os::Settings::openOrCreate(os::Settings::Scope::User).has_value());
+            auto key = os::Settings::openOrCreate(os::Settings::Scope::User);
+            EXPECT_TRUE(key.has_value());
+            // An update check that a test starts (the automatic one included) never leaves this
+            // machine: nothing listens on port 1.
+            if (key)
+                key->writeString(QStringLiteral("UpdateServer"), QStringLiteral("ftp://127.0.0.1:1"));
         }
     }
     ~LadingFolders() {
