@@ -160,10 +160,12 @@ TEST_F(PartyTest, PostRefusesABlankOrTakenNumberAndWritesNothing) {
 
     struct Case {
         QString typed;
+        QString kept; // a text field keeps no trailing blanks
         QString message;
     };
-    for (const Case& c :
-         {Case{QStringLiteral("   "), kBlankNumber}, Case{QStringLiteral("B"), alreadyExists("B")}}) {
+    for (const Case& c : {Case{QStringLiteral("   "), QString(), kBlankNumber},
+                          Case{QStringLiteral("B"), QStringLiteral("B"), alreadyExists("B")},
+                          Case{QStringLiteral("B  "), QStringLiteral("B"), alreadyExists("B")}}) {
         dialogs.clear();
         p->type(QStringLiteral("CaName"), QStringLiteral("Typed name"));
         p->type(QStringLiteral("CaNo"), c.typed);
@@ -176,7 +178,7 @@ TEST_F(PartyTest, PostRefusesABlankOrTakenNumberAndWritesNothing) {
                   QStringLiteral("Alpha"));
         EXPECT_EQ(billField(QStringLiteral("1"), "LaCaNo"), QStringLiteral("A"));
         EXPECT_TRUE(p->dir.hasUnsavedChanges());
-        EXPECT_EQ(p->current(), c.typed);
+        EXPECT_EQ(p->current(), c.kept);
         EXPECT_EQ(p->main.asString(QStringLiteral("CaName")), QStringLiteral("Typed name"));
         // Leaving the record is refused the same way.
         dialogs.clear();
@@ -237,6 +239,7 @@ TEST_F(PartyTest, AnOpenBillWithPendingEditsIsSavedBeforeItsPartyIsRenumbered) {
             openBill.save = [&] {
                 ++editorPosts;
                 Lading.post();
+                return true;
             };
         p->dir.setOpenBill(openBill);
 
