@@ -112,6 +112,9 @@ bool BillDefaults::post() {
                 detail::SaveOutcome::Saved)
                 return false;
         }
+        // Rows that hold what is shown already are left as they are: taking a bill number posts the
+        // tab, and two users doing so at once would only write the same rows against each other.
+        if (m_settings == m_written) return true;
         using namespace schema::settings;
         const QDateTime now = QDateTime::currentDateTime();
         const auto write = [&](const QString& key, const QString& value) {

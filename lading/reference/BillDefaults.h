@@ -65,8 +65,10 @@ public:
 
     // Defaults Post: saves the record's pending edits, refusing a "Digits to Display" outside 4 to
     // 16 ("Digits to Display must be a whole number from 4 to 16."; the record stays in editing and
-    // nothing is written), then writes the four settings rows with the current time. false when
-    // refused or failed; on true grey the Post button.
+    // nothing is written), then writes the four settings rows with the current time when they
+    // changed. Another user's change of the record meanwhile: the record shows it with what was
+    // typed on top, the user is told, nothing is written. false when refused or failed; on true
+    // grey the Post button.
     bool post();
     // Post when there are unsaved changes; true when nothing is pending afterwards.
     bool saveIfChanged();
