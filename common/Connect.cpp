@@ -1,6 +1,7 @@
 #include "common/Connect.h"
 
 #include "common/MaintContext.h"
+#include "common/Schema.h"
 #include "platform/db/Db.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Paths.h"
@@ -44,6 +45,7 @@ void ConnectToDataDir(TMaintContext& ctx, db::Connection& conn) {
     }
     try {
         conn.setConnectPath(dataDir);
+        conn.setTableDefinitions(&schema::find); // a damaged file is refused with its name and field
         conn.connect();
         ctx.Connected = 1;
     } catch (...) {

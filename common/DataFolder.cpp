@@ -126,3 +126,67 @@ void createDataFolder(const QString& dir) {
         throw;
     }
 }
+
+namespace {
+
+// How a number held twice is told: the number's name and the records' name, per unique order.
+struct KeyWords {
+    const char* index;
+    const char* number;  // "carrier number"
+    const char* records; // "carriers"
+};
+
+const KeyWords* wordsFor(const QString& index) {
+    static const KeyWords words[] = {
+        {"ORNO", "origin number", "origins"},   {"CANO", "carrier number", "carriers"},
+        {"CONO", "consignee number", "consignees"}, {"EQPARTNO", "part number", "parts"},
+        {"LANO", "bill number", "bills"},       {"DELANO_DESUBNO", "line number", "lines"},
+    };
+    for (const KeyWords& w : words)
+        if (index.compare(QLatin1String(w.index), Qt::CaseInsensitive) == 0) return &w;
+    return nullptr;
+}
+
+QString duplicatesWarning(const QVector<db::DuplicateKey>& keys) {
+    const db::DuplicateKey& first = keys.first();
+    const KeyWords* w = wordsFor(first.indexName);
+    const QString number = w ? QString::fromLatin1(w->number) : QStringLiteral("number");
+    const QString records = w ? QString::fromLatin1(w->records) : QStringLiteral("records");
+    QStringList listed;
+    for (const db::DuplicateKey& k : keys) {
+        const QString key = k.values.size() == 2
+                                ? QStringLiteral("bill \"%1\" line %2").arg(k.values.at(0), k.values.at(1))
+                                : QLatin1Char('"') + k.values.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+        listed << QStringLiteral("%1 (%2 %3)").arg(key).arg(k.count).arg(records);
+    }
+    return QStringLiteral("The table file \"%1\" holds the same %2 more than once: %3. Please renumber or delete "
+                          "the extra %4. Until then the program cannot keep two users from giving out the same %2.")
+        .arg(first.fileName, number, listed.join(QStringLiteral(", ")), records);
+}
+
+} // namespace
+
+DataFolderCheck checkDataFolder(const QString& dir) {
+    DataFolderCheck check;
+    const QDir folder(dir);
+    for (const db::TableDef& def : schema::allTables()) {
+        const QString path = folder.filePath(def.fileName);
+        if (!QFileInfo(path).isFile()) continue;
+        try {
+            const QVector<db::DuplicateKey> keys = db::upgradeTableFile(path, def);
+            if (!keys.isEmpty()) check.warnings << duplicatesWarning(keys);
+        } catch (const db::DbError& e) {
+            switch (e.kind()) {
+            case db::DbError::Kind::InUse:
+                break; // in use by another workstation, which checked it when it started
+            case db::DbError::Kind::Damaged:
+                if (check.error.isEmpty()) check.error = e.message();
+                break;
+            default:
+                check.warnings << QStringLiteral("The table file \"%1\" could not be brought up to date: %2")
+                                      .arg(def.fileName, e.message());
+            }
+        }
+    }
+    return check;
+}

@@ -40,7 +40,7 @@ TableDef partyTable(const QString& fileName, const QString& p, const char* eMail
     f += {t("Email2", 60), t("Email3", 60)};
     TableDef def = table(fileName, f);
     const QString key = p.toUpper() + QLatin1String("NO");
-    def.orders = {{key, {p + QLatin1String("No")}}, orderOn(p + QLatin1String("Name"))};
+    def.orders = {{key, {p + QLatin1String("No")}, true}, orderOn(p + QLatin1String("Name"))};
     return def;
 }
 
@@ -66,13 +66,14 @@ QVector<TableDef> buildTables() {
                                           field("DeUnits", FieldType::SmallInt), text("DeHazMat", 5),
                                           text("DeDesc", 50), field("DeWeight", FieldType::Float),
                                           field("DeClass", FieldType::Float)});
-    detail.orders = {{QStringLiteral("DELANO_DESUBNO"), {QStringLiteral("DeLaNo"), QStringLiteral("DeSubNo")}}};
+    detail.orders = {{QStringLiteral("DELANO_DESUBNO"), {QStringLiteral("DeLaNo"), QStringLiteral("DeSubNo")}, true}};
     detail.indexPage512 = true;
     all << detail;
 
     TableDef equip = table(kEquipFile, {text("EqPartNo", 20), text("EqPartName", 40), text("EqHazMat", 5),
                                         field("EqClass", FieldType::SmallInt), field("EqWeight", FieldType::Float)});
-    equip.orders = {{QStringLiteral("EQPARTNO"), {QStringLiteral("EqPartNo")}}, orderOn(QStringLiteral("EqPartName"))};
+    equip.orders = {{QStringLiteral("EQPARTNO"), {QStringLiteral("EqPartNo")}, true},
+                    orderOn(QStringLiteral("EqPartName"))};
     all << equip;
 
     TableDef lading = table(
@@ -86,7 +87,7 @@ QVector<TableDef> buildTables() {
          field("LaCODFee", FieldType::Currency), field("LaCODPrepaid", FieldType::Boolean),
          field("LaPrepaid", FieldType::Boolean), text("LaPrintConsignor", 1), text("LaDecVal1", 20),
          text("LaDecVal2", 20),     text("LaAttn", 40),                     field("LaNotes", FieldType::Memo)});
-    lading.orders = {{QStringLiteral("LANO"), {QStringLiteral("LaNo")}}};
+    lading.orders = {{QStringLiteral("LANO"), {QStringLiteral("LaNo")}, true}};
     all << lading;
 
     // The bill list sorts by any of its columns: one order per field, LANO first.

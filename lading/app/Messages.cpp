@@ -28,4 +28,24 @@ bool DeleteConfirmation(const QString& name) {
            ui::Dialogs::Answer::Yes;
 }
 
+QString RecordName(const QString& kind, const QString& number) {
+    return kind + QLatin1Char(' ') + quoted(number);
+}
+
+void ChangedByOtherUserError(const QString& record) {
+    ui::dialogs().error(record +
+                        QStringLiteral(" was changed by another user since you opened it. It now shows their changes "
+                                       "together with yours; please check it and save again."));
+}
+
+void DeletedByOtherUserError(const QString& record, const QStringList& typed) {
+    QStringList shown;
+    for (const QString& t : typed)
+        shown << quoted(t);
+    ui::dialogs().error(record + QStringLiteral(" was deleted by another user, so your changes could not be saved.") +
+                        (shown.isEmpty() ? QString()
+                                         : QStringLiteral(" What you typed: ") + shown.join(QStringLiteral(", ")) +
+                                               QLatin1Char('.')));
+}
+
 } // namespace lading

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace lading {
 
@@ -18,5 +19,17 @@ void DeleteError(const QString& name, const QString& billNo);
 
 // "Delete "<name>". Are you sure?"; true only when answered Yes.
 bool DeleteConfirmation(const QString& name);
+
+// Several users work on one data folder. A record is named as the clerk knows it: Carrier "X",
+// Bill "BL-1", Line 2 of bill "BL-1", The bill defaults.
+//
+// "<record> was changed by another user since you opened it. It now shows their changes
+// together with yours; please check it and save again."
+void ChangedByOtherUserError(const QString& record);
+// "<record> was deleted by another user, so your changes could not be saved. What you typed:
+// "a", "b"."
+void DeletedByOtherUserError(const QString& record, const QStringList& typed);
+// The record a change by another user is told about: kind and number, as in Carrier "X".
+QString RecordName(const QString& kind, const QString& number);
 
 } // namespace lading

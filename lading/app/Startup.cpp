@@ -1,6 +1,7 @@
 #include "lading/app/Startup.h"
 
 #include "common/Connect.h"
+#include "common/DataFolder.h"
 #include "common/Schema.h"
 #include "common/Routines.h"
 #include "lading/app/Messages.h"
@@ -57,7 +58,7 @@ bool Startup::connect() {
 
 bool Startup::check(db::Table& control) {
     deleteLeftOverUpdate();
-    if (!checkFiles() || !checkVersion(control))
+    if (!checkFiles() || !checkTableFiles() || !checkVersion(control))
         return false;
     buildUpdatePassword();
     if (!openProgramKey()) {
@@ -94,6 +95,17 @@ bool Startup::checkFiles() const {
         return true;
     MissingFileError(missing, m_ctx.DataDir.get());
     return false;
+}
+
+bool Startup::checkTableFiles() const {
+    const DataFolderCheck check = checkDataFolder(m_ctx.DataDir.get());
+    if (!check.error.isEmpty()) {
+        ui::dialogs().error(check.error);
+        return false;
+    }
+    for (const QString& warning : check.warnings)
+        ui::dialogs().warning(warning);
+    return true;
 }
 
 bool Startup::checkVersion(db::Table& control) {

@@ -52,7 +52,7 @@ public:
     bool connect();
 
     // Everything after the connection, in order: removes LaUpd.exe from the program folder,
-    // checks the table files, checks the data version in Control (opening the cursor, which
+    // checks that the table files are there and sound, checks the data version in Control (opening the cursor, which
     // stays open on success), opens the settings key, builds the update password and takes the
     // start-up date. False after the first failure, whose message has been shown.
     bool check(db::Table& control);
@@ -65,6 +65,11 @@ public:
     // The first of the required table files that is missing in the data folder; empty if none.
     QString firstMissingFile() const;
     bool checkFiles() const;
+    // The table files of the data folder: a damaged one (a field missing or of another type) is
+    // named with its field and stops start-up; a file of an earlier version is brought up to date
+    // (unique numbers, texts without trailing blanks), and numbers that it holds more than once are
+    // named in a warning before start-up goes on.
+    bool checkTableFiles() const;
     bool checkVersion(db::Table& control);
     bool openProgramKey();
     void buildUpdatePassword();

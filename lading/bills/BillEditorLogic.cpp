@@ -1,6 +1,7 @@
 #include "lading/bills/BillEditorLogic.h"
 
 #include "common/Schema.h"
+#include "lading/app/Messages.h"
 #include "lading/bills/BillsInternal.h"
 #include "lading/bills/DetailLinesLogic.h"
 #include "lading/bills/Weights.h"
@@ -140,56 +141,66 @@ bool BillEditorLogic::copyBill(const QString& sourceNo) {
 bool BillEditorLogic::createBill(const QString& sourceNo) {
     // Whatever the open bill still holds is saved, never dropped (New is offered only for a saved bill).
     if (isOpen() && !guarded(false, [&] { return doPost(); })) return false;
-    const std::optional<QString> number = m_numbering.takeBillNumber();
-    if (!number) return false;
+    if (!m_numbering.post()) return false; // the Defaults tab's pending edits, so the number follows them
     return guarded(false, [&] {
         const QDate today = QDate::currentDate();
-        const int lastSubNo =
-            sourceNo.isEmpty() ? writeNewBill(*number, today) : writeCopy(sourceNo, *number, today);
+        QString number;
+        bool taken = false;
+        int lastSubNo = 0;
+        // Taking the number and writing the bill are one transaction: two users making bills at the
+        // same moment get two numbers, and a taken number writes nothing.
+        connection().transaction({schema::kLadingFile, schema::kDetailFile, schema::kDefaultsFile,
+                                  schema::kOriginsFile, schema::kCarriersFile},
+                                 [&](db::Transaction& t) {
+                                     if (!reference::BillDefaults::takeBillNumber(t, &number)) {
+                                         taken = true;
+                                         return;
+                                     }
+                                     lastSubNo = sourceNo.isEmpty() ? writeNewBill(t, number, today)
+                                                                    : writeCopy(t, sourceNo, number, today);
+                                 });
+        if (taken) {
+            ui::dialogs().error(reference::BillDefaults::takenMessage(number));
+            return false;
+        }
         m_cur.ladLU.close(); // the list is left
-        openBill(*number, lastSubNo);
+        openBill(number, lastSubNo);
         return true;
     });
 }
 
-// The header of a new bill with the defaults and its empty line 1, together. Returns 1, the
-// highest line number.
-int BillEditorLogic::writeNewBill(const QString& number, const QDate& today) {
+// The header of a new bill with the defaults and its empty line 1. Returns 1, the highest line
+// number.
+int BillEditorLogic::writeNewBill(db::Transaction& t, const QString& number, const QDate& today) {
     db::Table& defs = m_cur.defaults;
     const QString origins = defs.asString(QStringLiteral("DefOrigins"));
     const reference::DefaultsSettings& settings = m_numbering.settings();
-    connection().transaction(
-        {schema::kLadingFile, schema::kDetailFile, schema::kOriginsFile, schema::kCarriersFile},
-        [&](db::Transaction& t) {
-            QString orNo, caNo;
-            if (origins == QLatin1String("H") || origins == QLatin1String("F"))
-                orNo = defaultParty(t, schema::kOriginsFile, QStringLiteral("OrNo"),
-                                    origins == QLatin1String("H"));
-            if (settings.carrier == kHomeCarrier || settings.carrier == kFirstCarrier)
-                caNo = defaultParty(t, schema::kCarriersFile, QStringLiteral("CaNo"),
-                                    settings.carrier == kHomeCarrier);
-            insertRow(
-                t, schema::kLadingFile,
-                {{kLaNo, number},
-                 {QStringLiteral("LaDate"), today},
-                 {QStringLiteral("LaShNo"), 1},
-                 {QStringLiteral("LaOrNo"), orNo},
-                 {QStringLiteral("LaCaNo"), caNo},
-                 {kLaThird, defs.asBoolean(QStringLiteral("DefThird"))},
-                 {QStringLiteral("LaPrintConsignor"), defs.asString(QStringLiteral("DefPrintConsignor"))},
-                 {QStringLiteral("LaVehNoLabel"), defs.asString(QStringLiteral("DefVehNoLabel"))},
-                 {QStringLiteral("LaVehNoData"), settings.vehNoData},
-                 {QStringLiteral("LaRouteLabel"), defs.asString(QStringLiteral("DefRouteLabel"))},
-                 {QStringLiteral("LaRouteData"), settings.routeData},
-                 {QStringLiteral("LaUseCoRefAsRemitTo"), QStringLiteral("N")}});
-            insertRow(t, schema::kDetailFile, {{kDeLaNo, number}, {kDeSubNo, 1}});
-        });
+    QString orNo, caNo;
+    if (origins == QLatin1String("H") || origins == QLatin1String("F"))
+        orNo = defaultParty(t, schema::kOriginsFile, QStringLiteral("OrNo"), origins == QLatin1String("H"));
+    if (settings.carrier == kHomeCarrier || settings.carrier == kFirstCarrier)
+        caNo = defaultParty(t, schema::kCarriersFile, QStringLiteral("CaNo"), settings.carrier == kHomeCarrier);
+    insertRow(t, schema::kLadingFile,
+              {{kLaNo, number},
+               {QStringLiteral("LaDate"), today},
+               {QStringLiteral("LaShNo"), 1},
+               {QStringLiteral("LaOrNo"), orNo},
+               {QStringLiteral("LaCaNo"), caNo},
+               {kLaThird, defs.asBoolean(QStringLiteral("DefThird"))},
+               {QStringLiteral("LaPrintConsignor"), defs.asString(QStringLiteral("DefPrintConsignor"))},
+               {QStringLiteral("LaVehNoLabel"), defs.asString(QStringLiteral("DefVehNoLabel"))},
+               {QStringLiteral("LaVehNoData"), settings.vehNoData},
+               {QStringLiteral("LaRouteLabel"), defs.asString(QStringLiteral("DefRouteLabel"))},
+               {QStringLiteral("LaRouteData"), settings.routeData},
+               {QStringLiteral("LaUseCoRefAsRemitTo"), QStringLiteral("N")}});
+    insertRow(t, schema::kDetailFile, {{kDeLaNo, number}, {kDeSubNo, 1}});
     return 1;
 }
 
 // Every field of the source bill and of each of its lines, under the new number (lines keep
-// their numbers) and today's date, together. Returns the highest line number copied (0: none).
-int BillEditorLogic::writeCopy(const QString& sourceNo, const QString& number, const QDate& today) {
+// their numbers) and today's date. Returns the highest line number copied (0: none).
+int BillEditorLogic::writeCopy(db::Transaction& t, const QString& sourceNo, const QString& number,
+                               const QDate& today) {
     QString ladingSelect, detailSelect;
     const QString ladingCols = copyColumns(
         schema::kLadingFile,
@@ -197,23 +208,18 @@ int BillEditorLogic::writeCopy(const QString& sourceNo, const QString& number, c
         &ladingSelect);
     const QString detailCols =
         copyColumns(schema::kDetailFile, {{QStringLiteral("delano"), QStringLiteral("?1")}}, &detailSelect);
-    int lastSubNo = 0;
-    connection().transaction({schema::kLadingFile, schema::kDetailFile}, [&](db::Transaction& t) {
-        const QString bills = table(schema::kLadingFile), lines = table(schema::kDetailFile);
-        if (t.exec(
-                QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?3 ORDER BY rowid LIMIT 1")
-                    .arg(bills, ladingCols, ladingSelect, ident(kLaNo)),
-                {number, today, sourceNo}) != 1)
-            throw db::DbError(missingBill(sourceNo));
-        t.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?2 ORDER BY %5, rowid")
-                   .arg(lines, detailCols, detailSelect, ident(kDeLaNo), ident(kDeSubNo)),
-               {number, sourceNo});
-        lastSubNo = t.scalar(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE %3 = ?")
-                                 .arg(ident(kDeSubNo), lines, ident(kDeLaNo)),
-                             {number})
-                        .toInt();
-    });
-    return lastSubNo;
+    const QString bills = table(schema::kLadingFile), lines = table(schema::kDetailFile);
+    if (t.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?3 ORDER BY rowid LIMIT 1")
+                   .arg(bills, ladingCols, ladingSelect, ident(kLaNo)),
+               {number, today, sourceNo}) != 1)
+        throw db::DbError(missingBill(sourceNo));
+    t.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?2 ORDER BY %5, rowid")
+               .arg(lines, detailCols, detailSelect, ident(kDeLaNo), ident(kDeSubNo)),
+           {number, sourceNo});
+    return t.scalar(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE %3 = ?")
+                        .arg(ident(kDeSubNo), lines, ident(kDeLaNo)),
+                    {number})
+        .toInt();
 }
 
 bool BillEditorLogic::showBill(const QString& number) {
@@ -241,7 +247,7 @@ void BillEditorLogic::openBill(const QString& number, int lastSubNo) {
     if (!m_cur.lading.locate(kLaNo, number)) throw db::DbError(missingBill(number));
     db::Table& detail = m_cur.detail;
     detail.close();
-    detail.setFilter(kDeLaNo + QStringLiteral(" = \"") + number + QLatin1Char('"'));
+    detail.setFilter(kDeLaNo, number); // the number as data: quotes and line breaks in it are just characters
     detail.setFiltered(true);
     detail.open();
     if (lastSubNo < 0) {
@@ -346,9 +352,101 @@ bool BillEditorLogic::post() {
     return guarded(false, [&] { return doPost(); });
 }
 
+namespace {
+
+// The bill fields that name a party, where that party is kept, and how the user knows it.
+struct PartyField {
+    const char* field;
+    const QString* file;
+    const char* key;
+    const char* kind;
+};
+
+const PartyField kPartyFields[] = {
+    {"LaOrNo", &schema::kOriginsFile, "OrNo", "Origin"},
+    {"LaRemitToOrNo", &schema::kOriginsFile, "OrNo", "Other origin"},
+    {"LaCaNo", &schema::kCarriersFile, "CaNo", "Carrier"},
+    {"LaCoNo", &schema::kConsFile, "CoNo", "Consignee"},
+    {"LaDestCoNo", &schema::kConsFile, "CoNo", "Deliver-to consignee"},
+};
+
+} // namespace
+
+void BillEditorLogic::closeDeletedBill() {
+    if (m_cur.detail.isOpen()) m_cur.detail.cancel();
+    m_cur.detail.close();
+    m_state.billOpen = false;
+    m_billNo.clear();
+    m_totals = {};
+    setUnsaved(false);
+    emit changed();
+}
+
+// Saves the header's pending edit. A party chosen in it must still be in its directory when the
+// bill is written (another user may have renumbered or deleted it meanwhile).
+bool BillEditorLogic::saveHeader() {
+    db::Table& bill = m_cur.lading;
+    if (!bill.isOpen()) return true;
+    QList<const PartyField*> chosen;
+    QStringList files;
+    for (const QString& field : bill.editedFields())
+        for (const PartyField& p : kPartyFields)
+            if (field.compare(QLatin1String(p.field), Qt::CaseInsensitive) == 0 && !bill.isNull(field)) {
+                chosen << &p;
+                files << *p.file;
+            }
+    const auto write = [&] {
+        if (chosen.isEmpty()) {
+            bill.post();
+            return;
+        }
+        bill.post(
+            [&](db::Transaction& t) {
+                for (const PartyField* p : std::as_const(chosen)) {
+                    const QString number = bill.asString(QString::fromLatin1(p->field));
+                    if (!t.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                                      .arg(table(*p->file), ident(QString::fromLatin1(p->key))),
+                                  {number})
+                             .isValid())
+                        throw db::DbError(lading::RecordName(QString::fromLatin1(p->kind), number) +
+                                          QStringLiteral(" cannot be found any more: another user has renumbered or "
+                                                         "deleted it. Please choose it again."));
+                }
+            },
+            files);
+    };
+    switch (saveEdit(bill, lading::RecordName(QStringLiteral("Bill"), m_billNo), write)) {
+    case SaveOutcome::Saved:
+        return true;
+    case SaveOutcome::Changed:
+        emit changed();
+        return false;
+    case SaveOutcome::Deleted:
+        closeDeletedBill();
+        return false;
+    }
+    return false;
+}
+
+bool BillEditorLogic::saveLine() {
+    db::Table& detail = m_cur.detail;
+    if (!detail.isOpen() || !isEditing(detail)) return true;
+    const QString line = QStringLiteral("Line %1 of bill \"%2\"")
+                             .arg(detail.asInteger(kDeSubNo))
+                             .arg(m_billNo.isEmpty() ? detail.asString(kDeLaNo) : m_billNo);
+    return saveEdit(detail, line) != SaveOutcome::Changed;
+}
+
 bool BillEditorLogic::doPost() {
-    detail::saveOrDrop(m_cur.lading);
-    detail::saveOrDrop(m_cur.detail);
+    if (!saveHeader() || !saveLine()) return false;
+    // A bill saved or left unchanged shows what the file holds now: a renumbering by another user
+    // is seen here, a deletion closes it.
+    if (isOpen() && m_cur.lading.isOpen() && !m_cur.lading.refreshRow()) {
+        ui::dialogs().error(lading::RecordName(QStringLiteral("Bill"), m_billNo) +
+                            QStringLiteral(" was deleted by another user."));
+        closeDeletedBill();
+        return false;
+    }
     if (!m_state.startingUp) refreshTotals();
     setUnsaved(false);
     emit changed();
@@ -401,7 +499,7 @@ bool BillEditorLogic::close() {
 bool BillEditorLogic::leaveBill() {
     const bool left = guarded(false, [&] {
         // Nothing the user typed is dropped here: Close has asked; other callers come from a saved bill.
-        if (m_unsaved) doPost();
+        if (m_unsaved && !doPost()) return !isOpen(); // a bill another user deleted is left all the same
         detail::saveOrDrop(m_cur.lading);
         m_cur.detail.close();
         return true;
@@ -418,13 +516,13 @@ bool BillEditorLogic::leaveBill() {
 // ---- renumbering ----
 
 reference::OpenBill BillEditorLogic::openBillForRenumbering() {
-    return reference::OpenBill{&m_cur.lading, [this] { post(); }};
+    return reference::OpenBill{&m_cur.lading, [this] { return post(); }};
 }
 
 bool BillEditorLogic::reopenAfterRenumbering() {
     if (!isOpen() || m_billNo.isEmpty()) return true;
     return guarded(false, [&] {
-        doPost();
+        if (!doPost()) return false;
         const QString number = m_billNo;
         m_state.billOpen = false;
         m_cur.lading.close();

@@ -29,6 +29,7 @@
 namespace db {
 class Connection;
 class Table;
+class Transaction;
 } // namespace db
 namespace reference {
 class BillDefaults;
@@ -150,6 +151,12 @@ public:
     // line when they have changes, refreshes the totals (not while starting up) and greys the Post
     // buttons. On a failure of the data layer its message is shown, the buttons stay as they were
     // and the result is false.
+    // Several users: a bill (or line) another user changed since it was opened is not written; it
+    // now shows their changes with what was typed on top, the user is told, and the next Post saves
+    // it (false). A party chosen on the bill that another user renumbered or deleted meanwhile is
+    // named and not written (false). A bill another user deleted is named with what was typed and
+    // closed: isOpen() is false afterwards; open the bill list. A bill without pending edits is read
+    // again, so it shows another user's renumbering.
     bool post();
 
     // Close (BtnBillClose, BtnBillClose2). With unsaved changes asks "Save your changes?" (Yes, No,
@@ -180,8 +187,11 @@ signals:
 private:
     friend class DetailLinesLogic;
     bool createBill(const QString& sourceNo);
-    int writeNewBill(const QString& number, const QDate& today);
-    int writeCopy(const QString& sourceNo, const QString& number, const QDate& today);
+    int writeNewBill(db::Transaction& t, const QString& number, const QDate& today);
+    int writeCopy(db::Transaction& t, const QString& sourceNo, const QString& number, const QDate& today);
+    bool saveHeader();
+    bool saveLine();
+    void closeDeletedBill();
     bool billFlag(const QString& field) const;
     void setSwitch(const QString& field, bool on);
     void openBill(const QString& number, int lastSubNo);

@@ -21,9 +21,8 @@ void insertRow(db::Transaction& t, const QString& fileName, const Values& values
             QString text = v.toString();
             if (def)
                 for (const db::FieldDef& f : def->fields)
-                    if (f.type == db::FieldType::Text && f.width > 0 &&
-                        f.name.compare(name, Qt::CaseInsensitive) == 0)
-                        text.truncate(f.width);
+                    if (f.type == db::FieldType::Text && f.name.compare(name, Qt::CaseInsensitive) == 0)
+                        text = db::fitText(text, f.width);
             v = text.isEmpty() ? QVariant() : QVariant(text);
         }
         names << ident(name);

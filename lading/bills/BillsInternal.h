@@ -15,6 +15,8 @@ namespace bills::detail {
 using reference::detail::guarded;
 using reference::detail::ident;
 using reference::detail::isEditing;
+using reference::detail::saveEdit;
+using reference::detail::SaveOutcome;
 
 using Values = QList<QPair<QString, QVariant>>;
 
@@ -33,8 +35,9 @@ inline const QString kDeClass = QStringLiteral("DeClass");
 // The table inside a table file of the schema ("Lading.ADT" -> "Lading"), as an SQL identifier.
 QString table(const QString& fileName);
 
-// INSERT of one row into the table of a file: the named fields get the values (texts cut to the
-// field's width, empty texts stored as empty fields); all other fields stay empty.
+// INSERT of one row into the table of a file: the named fields get the values (texts as a cursor
+// writes them: cut to the field's width, without trailing blanks; empty texts stored as empty
+// fields); all other fields stay empty.
 void insertRow(db::Transaction& t, const QString& fileName, const Values& values);
 
 // Saves a cursor's pending edit when it changed something; drops an edit without changes.

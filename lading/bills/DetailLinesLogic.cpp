@@ -45,25 +45,31 @@ int DetailLinesLogic::lineCount() {
     return q.value(0).toInt();
 }
 
-int DetailLinesLogic::highestSubNo() {
-    db::Query q(&m_editor.connection());
-    q.add(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE %3 = :No")
-              .arg(ident(kDeSubNo), table(schema::kDetailFile), ident(kDeLaNo)));
-    q.bind(QStringLiteral(":No"), m_editor.billNo());
-    q.open();
-    return q.value(0).toInt();
+int DetailLinesLogic::highestSubNo(db::Transaction& t) {
+    return t.scalar(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE %3 = ?")
+                        .arg(ident(kDeSubNo), table(schema::kDetailFile), ident(kDeLaNo)),
+                    {m_editor.billNo()})
+        .toInt();
 }
 
-// Appends an empty line numbered one above LastDetailSubNo (and above every line the bill has, so
-// that no number is given twice when another window added lines) and saves it.
+// Appends an empty line numbered one above LastDetailSubNo and above every line the bill has (so
+// that no number is given twice when another window or user added lines; found and written in
+// one transaction) and saves it.
 bool DetailLinesLogic::appendLine() {
     BillState& state = m_editor.m_state;
-    const int number = std::max(state.lastDetailSubNo, highestSubNo()) + 1;
     db::Table& detail = m_editor.m_cur.detail;
+    int number = 0;
     detail.append();
-    detail.setString(kDeLaNo, m_editor.billNo());
-    detail.setInteger(kDeSubNo, number);
-    detail.post();
+    try {
+        detail.setString(kDeLaNo, m_editor.billNo());
+        detail.post([&](db::Transaction& t) {
+            number = std::max(state.lastDetailSubNo, highestSubNo(t)) + 1;
+            detail.setInteger(kDeSubNo, number);
+        });
+    } catch (...) {
+        detail.cancel();
+        throw;
+    }
     state.lastDetailSubNo = number;
     return true;
 }
@@ -71,9 +77,9 @@ bool DetailLinesLogic::appendLine() {
 bool DetailLinesLogic::addLine() {
     if (!active()) return false;
     return guarded(false, [&] {
-        m_editor.doPost();
+        if (!m_editor.doPost()) return false;
         appendLine();
-        m_editor.doPost();
+        if (!m_editor.doPost()) return false;
         m_editor.m_cur.detail.last();
         return true;
     });
@@ -97,8 +103,7 @@ bool DetailLinesLogic::deleteLine() {
             detail.last();
             m_editor.m_state.lastDetailSubNo = static_cast<int>(detail.asInteger(kDeSubNo));
         }
-        m_editor.doPost();
-        return true;
+        return m_editor.doPost();
     });
 }
 
@@ -116,7 +121,7 @@ bool DetailLinesLogic::move(bool up) {
     return guarded(false, [&] {
         db::Table& detail = m_editor.m_cur.detail;
         if (detail.isEmpty()) return false;
-        detail::saveOrDrop(detail);
+        if (!m_editor.saveLine()) return false;
         const int a = static_cast<int>(detail.asInteger(kDeSubNo));
         if (up && a <= 1) return false;
         const db::Bookmark line = detail.bookmark();
@@ -159,19 +164,25 @@ bool DetailLinesLogic::duplicateLine() {
         db::Table& detail = m_editor.m_cur.detail;
         if (detail.isEmpty()) return false;
         if (detail.asInteger(kDeSubNo) <= 0) return false;
-        detail::saveOrDrop(detail); // the copy holds what the line shows
+        if (!m_editor.saveLine()) return false; // the copy holds what the line shows
         QVector<QVariant> values;
         for (const db::FieldDef& f : detail.fields())
             values << detail.value(f.name);
-        const int number = highestSubNo() + 1;
+        int number = 0;
         detail.append();
-        for (int i = 0; i < values.size(); ++i)
-            detail.setValue(detail.fields().at(i).name, values.at(i));
-        detail.setInteger(kDeSubNo, number);
-        detail.post();
+        try {
+            for (int i = 0; i < values.size(); ++i)
+                detail.setValue(detail.fields().at(i).name, values.at(i));
+            detail.post([&](db::Transaction& t) {
+                number = highestSubNo(t) + 1;
+                detail.setInteger(kDeSubNo, number);
+            });
+        } catch (...) {
+            detail.cancel();
+            throw;
+        }
         m_editor.m_state.lastDetailSubNo = number;
-        m_editor.doPost();
-        return true;
+        return m_editor.doPost();
     });
 }
 
@@ -211,11 +222,11 @@ bool DetailLinesLogic::addEquipment(const QString& partNo, bool withPartNo) {
                          detail.asFloat(kDeClass) == 0;
         }
         const auto newLine = [&] {
-            m_editor.doPost();
+            if (!m_editor.doPost()) return false;
             appendLine();
-            m_editor.doPost();
+            return m_editor.doPost();
         };
-        if (!fillSingle) newLine();
+        if (!fillSingle && !newLine()) return false;
         detail.last();
         if (!isEditing(detail)) detail.edit();
         if (const QString mark = part.asString(QStringLiteral("EqHazMat")); !mark.isEmpty())
@@ -230,8 +241,7 @@ bool DetailLinesLogic::addEquipment(const QString& partNo, bool withPartNo) {
             if (name.size() + item.size() + 1 > kDescWidth) {
                 // Too long for one description: the part number here, the name on the next line.
                 detail.setString(kDeDesc, item);
-                detail.post();
-                newLine();
+                if (!m_editor.saveLine() || !newLine()) return false;
                 detail.last();
                 if (!isEditing(detail)) detail.edit();
             } else {
@@ -239,9 +249,7 @@ bool DetailLinesLogic::addEquipment(const QString& partNo, bool withPartNo) {
             }
         }
         detail.setString(kDeDesc, text);
-        detail.post();
-        m_editor.doPost();
-        return true;
+        return m_editor.doPost();
     });
 }
 

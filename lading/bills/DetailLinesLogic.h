@@ -11,6 +11,10 @@
 
 #include <QString>
 
+namespace db {
+class Transaction;
+}
+
 namespace bills {
 
 class BillEditorLogic;
@@ -62,7 +66,7 @@ private:
     bool move(bool up);
     bool appendLine();
     int lineCount();
-    int highestSubNo();
+    int highestSubNo(db::Transaction& t);
     bool active() const;
 
     BillEditorLogic& m_editor;

@@ -2,6 +2,7 @@
 
 #include "common/SettingsRows.h"
 #include "common/Schema.h"
+#include "platform/db/Db.h"
 #include "lading/reference/Internal.h"
 #include "platform/ui/Dialogs.h"
 
@@ -106,11 +107,14 @@ bool BillDefaults::post() {
                     widthError();
                     return false;
                 }
-                m_defaults.post();
-            } else {
-                m_defaults.cancel();
             }
+            if (detail::saveEdit(m_defaults, QStringLiteral("The bill defaults record")) !=
+                detail::SaveOutcome::Saved)
+                return false;
         }
+        // Rows that hold what is shown already are left as they are: taking a bill number posts the
+        // tab, and two users doing so at once would only write the same rows against each other.
+        if (m_settings == m_written) return true;
         using namespace schema::settings;
         const QDateTime now = QDateTime::currentDateTime();
         const auto write = [&](const QString& key, const QString& value) {
@@ -135,19 +139,40 @@ bool BillDefaults::saveIfChanged() {
     return !hasUnsavedChanges() || post();
 }
 
+QString BillDefaults::takenMessage(const QString& number) {
+    return QStringLiteral("Bill \"") + number +
+           QStringLiteral("\" already exists. Please fix Current Number field on Defaults page.");
+}
+
+bool BillDefaults::takeBillNumber(db::Transaction& t, QString* number) {
+    const QString defaults = detail::ident(schema::find(schema::kDefaultsFile)->tableName);
+    const QString bills = detail::ident(schema::find(schema::kLadingFile)->tableName);
+    // The record as the file holds it now, not as this program read it some time ago.
+    const QVariantList row = t.firstRow(QStringLiteral("SELECT rowid, %1, %2, %3, %4 FROM %5 ORDER BY rowid LIMIT 1")
+                                            .arg(detail::ident(kDefNoPrefix), detail::ident(kDefNo),
+                                                 detail::ident(kDefNoWidth), detail::ident(kDefNoSuffix), defaults));
+    if (row.isEmpty())
+        throw db::DbError(QStringLiteral("The table file \"%1\" holds no bill defaults.").arg(schema::kDefaultsFile));
+    const double current = row.at(2).toDouble();
+    *number = billNumber(row.at(1).toString(), current, row.at(3).toInt(), row.at(4).toString());
+    if (t.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE LaNo = ? LIMIT 1").arg(bills), {*number}).isValid())
+        return false;
+    t.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(defaults, detail::ident(kDefNo)),
+           {current + 1, row.at(0)});
+    return true;
+}
+
 std::optional<QString> BillDefaults::takeBillNumber() {
     if (!post()) return std::nullopt;
     return guarded(std::optional<QString>(), [&]() -> std::optional<QString> {
-        const QString number = sample();
-        if (m_lading2.locate(QStringLiteral("LaNo"), number)) {
-            ui::dialogs().error(
-                QStringLiteral("Bill \"") + number +
-                QStringLiteral("\" already exists. Please fix Current Number field on Defaults page."));
+        QString number;
+        bool taken = false;
+        m_defaults.connection()->transaction({schema::kDefaultsFile, schema::kLadingFile},
+                                             [&](db::Transaction& t) { taken = !takeBillNumber(t, &number); });
+        if (taken) {
+            ui::dialogs().error(takenMessage(number));
             return std::nullopt;
         }
-        m_defaults.edit();
-        m_defaults.setFloat(kDefNo, m_defaults.asFloat(kDefNo) + 1);
-        m_defaults.post();
         return number;
     });
 }

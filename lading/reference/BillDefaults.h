@@ -16,7 +16,8 @@
 
 namespace db {
 class Table;
-}
+class Transaction;
+} // namespace db
 
 namespace reference {
 
@@ -64,18 +65,27 @@ public:
 
     // Defaults Post: saves the record's pending edits, refusing a "Digits to Display" outside 4 to
     // 16 ("Digits to Display must be a whole number from 4 to 16."; the record stays in editing and
-    // nothing is written), then writes the four settings rows with the current time. false when
-    // refused or failed; on true grey the Post button.
+    // nothing is written), then writes the four settings rows with the current time when they
+    // changed. Another user's change of the record meanwhile: the record shows it with what was
+    // typed on top, the user is told, nothing is written. false when refused or failed; on true
+    // grey the Post button.
     bool post();
     // Post when there are unsaved changes; true when nothing is pending afterwards.
     bool saveIfChanged();
 
-    // Taking a bill number for a new or copied bill (the bill editor calls it before it writes
-    // anything): Defaults Post, then the number is the sample. When a bill has that number:
-    // "Bill "<number>" already exists. Please fix Current Number field on Defaults page." and no
-    // number (the current number stays). Otherwise the current number goes up by one (saved) and
-    // the taken number is returned; refresh the sample afterwards.
+    // Taking a bill number for a new or copied bill: Defaults Post, then the number is the sample.
+    // When a bill has that number: "Bill "<number>" already exists. Please fix Current Number
+    // field on Defaults page." and no number (the current number stays). Otherwise the current
+    // number goes up by one (saved) and the taken number is returned; refresh the sample
+    // afterwards. The check and the count happen in one transaction: two users taking a number at
+    // the same moment get two numbers.
     std::optional<QString> takeBillNumber();
+    // The same inside a write transaction over Defaults.ADT and Lading.ADT that also writes the
+    // bill (the bill editor, after post()): the number as the Defaults record in the file gives it
+    // now, in *number; when no bill has it, the current number goes up by one and true is returned;
+    // otherwise nothing changes and false (show takenMessage(*number) once the transaction is over).
+    static bool takeBillNumber(db::Transaction& t, QString* number);
+    static QString takenMessage(const QString& number);
 
     // A typed "Digits to Display", for its entry field: a whole number from 4 to 16 is accepted;
     // anything else is refused with the message of post() and the field keeps its previous value.

@@ -10,7 +10,8 @@ DirectoryConfig EquipmentList::config() {
             QStringLiteral("EqPartNo"),
             QStringLiteral("EqPartName"),
             QStringLiteral("New Part"),
-            {}};
+            {},
+            QStringLiteral("Part")};
 }
 
 EquipmentList::EquipmentList(db::Table& main, db::Table& shadow) : RecordDirectory(config(), main, shadow) {}

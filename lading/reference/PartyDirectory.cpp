@@ -15,10 +15,10 @@ using detail::ident;
 namespace {
 
 PartyDirectory::Config makeConfig(const QString& file, const QString& p, const QString& newName,
-                                  QStringList billFields, const QString& tooMany, const QString& eMail) {
+                                  QStringList billFields, const QString& tooMany, const QString& eMail,
+                                  const QString& kind) {
     PartyDirectory::Config c;
-    c.directory = {file, p + QStringLiteral("No"), p + QStringLiteral("Name"), newName,
-                   std::move(billFields)};
+    c.directory = {file, p + QStringLiteral("No"), p + QStringLiteral("Name"), newName, std::move(billFields), kind};
     c.order = p.toUpper() + QStringLiteral("NO");
     c.tooManyCopies = tooMany;
     c.emailFields = {p + eMail, p + QStringLiteral("Email2"), p + QStringLiteral("Email3")};
@@ -34,19 +34,19 @@ PartyDirectory::Config PartyDirectory::config(PartyKind kind) {
         return makeConfig(schema::kOriginsFile, QStringLiteral("Or"), QStringLiteral("New Origin"),
                           {QStringLiteral("LaOrNo"), QStringLiteral("LaRemitToOrNo")},
                           QStringLiteral("Too many origins have the same base key. Cannot copy."),
-                          QStringLiteral("EMail"));
+                          QStringLiteral("EMail"), QStringLiteral("Origin"));
     case PartyKind::Carriers:
         return makeConfig(schema::kCarriersFile, QStringLiteral("Ca"), QStringLiteral("New Carrier"),
                           {QStringLiteral("LaCaNo")},
                           QStringLiteral("Too many Carriers have the same base key. Cannot copy."),
-                          QStringLiteral("EMail"));
+                          QStringLiteral("EMail"), QStringLiteral("Carrier"));
     case PartyKind::Consignees:
         break;
     }
     return makeConfig(schema::kConsFile, QStringLiteral("Co"), QStringLiteral("New Consignee"),
                       {QStringLiteral("LaCoNo"), QStringLiteral("LaDestCoNo")},
                       QStringLiteral("Too many Consignees have the same base key. Cannot copy."),
-                      QStringLiteral("Email"));
+                      QStringLiteral("Email"), QStringLiteral("Consignee"));
 }
 
 PartyDirectory::PartyDirectory(PartyKind kind, db::Table& main, db::Table& shadow, db::Table& lookup)
@@ -62,12 +62,9 @@ bool PartyDirectory::copy() {
     if (!saveIfChanged()) return false;
     return guarded(false, [&] {
         const int width = m_main.fieldDef(m_cfg.numberField).width;
-        QString base = storedNumber();
-        if (base.size() >= width) {
-            base.truncate(width - 1);
-            if (!base.isEmpty() && base.back().isHighSurrogate()) // never half a character
-                base.chop(1);
-        }
+        // A trailing blank of an old value is no part of the number.
+        QString base = db::fitText(storedNumber(), 0);
+        if (db::charCount(base) >= width) base = db::leftChars(base, width - 1);
         const QString table = ident(tableName());
         const QString key = ident(m_cfg.numberField);
         QStringList columns, copied;

@@ -49,34 +49,58 @@ QString RecordDirectory::savedNo() {
 QString RecordDirectory::storedNumber() {
     // A closed table (the program ends, the tables are handed to the library) has no record.
     if (!m_main.isOpen() || m_main.state() == db::Table::State::Insert || m_main.recordCount() == 0) return {};
-    if (!isEditing(m_main)) return m_main.asString(m_cfg.numberField);
-    // While the record is edited the main cursor reads the edit buffer: read the stored row.
-    if (!m_shadow.gotoBookmark(m_main.bookmark()))
-        throw db::DbError(
-            QStringLiteral("The record being edited is no longer in \"%1\".").arg(m_cfg.fileName));
-    return m_shadow.asString(m_cfg.numberField);
+    // While the record is edited the main cursor reads the edit buffer: the number as read.
+    const QVariant& stored = m_main.originalValue(m_cfg.numberField);
+    return stored.isNull() ? QString() : stored.toString();
+}
+
+QString RecordDirectory::recordName(const QString& number) const {
+    return lading::RecordName(m_cfg.recordKind, number);
 }
 
 void RecordDirectory::refreshLookup() {
     if (m_lookup && m_lookup->isOpen()) m_lookup->refresh();
 }
 
+namespace {
+// Raised inside a transaction that must change nothing: the number is taken.
+db::DbError numberTaken(const QString& fileName) {
+    return db::DbError(QStringLiteral("The number is taken."), db::DbError::Kind::Duplicate, fileName);
+}
+} // namespace
+
 bool RecordDirectory::add() {
     if (!saveIfChanged()) return false;
     return guarded(false, [&] {
         const int width = m_main.fieldDef(m_cfg.numberField).width;
-        QString number = QStringLiteral("New");
-        for (int i = 1; m_shadow.locate(m_cfg.numberField, number); ++i) {
-            number = QStringLiteral("New ") + QString::number(i);
-            if (width > 0 && number.size() > width) {
-                ui::dialogs().error(kNoFreeNumber);
-                return false;
-            }
-        }
+        const QString table = ident(tableName());
+        const QString key = ident(m_cfg.numberField);
+        bool full = false;
         m_main.append();
-        m_main.setString(m_cfg.numberField, number);
-        m_main.setString(m_cfg.nameField, m_cfg.newName);
-        m_main.post();
+        try {
+            m_main.setString(m_cfg.nameField, m_cfg.newName);
+            // The first free number is found and taken in one transaction: two users adding at the
+            // same moment get two numbers.
+            m_main.post([&](db::Transaction& t) {
+                QString number = QStringLiteral("New");
+                for (int i = 1;
+                     t.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, key), {number})
+                         .isValid();
+                     ++i) {
+                    number = QStringLiteral("New ") + QString::number(i);
+                    if (width > 0 && db::charCount(number) > width) {
+                        full = true;
+                        throw numberTaken(m_cfg.fileName);
+                    }
+                }
+                m_main.setString(m_cfg.numberField, number);
+            });
+        } catch (...) {
+            m_main.cancel();
+            if (!full) throw;
+            ui::dialogs().error(kNoFreeNumber);
+            return false;
+        }
         refreshLookup();
         return true;
     });
@@ -111,76 +135,67 @@ PostResult RecordDirectory::postRecord(bool startingUp) {
     }
     PostResult result;
     const bool inserting = m_main.state() == db::Table::State::Insert;
-    const QString stored = storedNumber();
-    if (inserting || number != stored) {
-        if (m_shadow.locate(m_cfg.numberField, number)) {
-            lading::AlreadyExistsError(number);
-            return {false, false};
-        }
-        if (!inserting && !stored.isEmpty() && !m_cfg.billFields.isEmpty())
-            result.billsChanged = renumber(number);
-        else
+    // The number as read when the edit began; a trailing blank of an old value is no part of it.
+    const QString stored = db::fitText(storedNumber(), 0);
+    const bool renumbered = inserting || number != stored;
+    const bool billsFollow = renumbered && !inserting && !stored.isEmpty() && !m_cfg.billFields.isEmpty();
+    if (billsFollow && !saveOpenBill()) return {false, false};
+
+    const db::Bookmark row = inserting ? 0 : m_main.bookmark();
+    const QString table = ident(tableName());
+    const QString key = ident(m_cfg.numberField);
+    const QString bills = ident(tableOf(schema::kLadingFile));
+    const auto write = [&] {
+        if (!renumbered) {
             m_main.post();
-    } else {
-        m_main.post();
+            return;
+        }
+        // The check for a free number, the bills and the record: one transaction.
+        m_main.post(
+            [&](db::Transaction& t) {
+                if (t.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND rowid <> ? LIMIT 1").arg(table, key),
+                             {number, row})
+                        .isValid())
+                    throw numberTaken(m_cfg.fileName);
+                if (!billsFollow) return;
+                for (const QString& field : std::as_const(m_cfg.billFields))
+                    if (t.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(bills, ident(field)),
+                               {number, stored}) > 0)
+                        result.billsChanged = true;
+            },
+            billsFollow ? QStringList{schema::kLadingFile} : QStringList{});
+    };
+    try {
+        switch (detail::saveEdit(m_main, recordName(stored.isEmpty() ? number : stored), write)) {
+        case detail::SaveOutcome::Saved:
+            break;
+        case detail::SaveOutcome::Changed:
+            return {false, false};
+        case detail::SaveOutcome::Deleted:
+            refreshLookup();
+            return {true, false};
+        }
+    } catch (const db::DbError& e) {
+        if (e.kind() != db::DbError::Kind::Duplicate) throw;
+        lading::AlreadyExistsError(number);
+        return {false, false};
     }
+    if (renumbered && !inserting) m_main.gotoBookmark(row); // in its new place of the order
     refreshLookup();
     return result;
 }
 
-void RecordDirectory::saveOpenBill() {
+bool RecordDirectory::saveOpenBill() {
     db::Table* bill = m_openBill.cursor;
-    if (!bill || !bill->isOpen() || !isEditing(*bill)) return;
-    if (bill->modified() && m_openBill.save) m_openBill.save();
+    if (!bill || !bill->isOpen() || !isEditing(*bill)) return true;
+    if (bill->modified() && m_openBill.save && !m_openBill.save()) return false;
     if (isEditing(*bill)) {
         if (bill->modified())
             bill->post();
         else
             bill->cancel();
     }
-}
-
-bool RecordDirectory::renumber(const QString& number) {
-    saveOpenBill();
-
-    const db::Bookmark row = m_main.bookmark();
-    const QString table = ident(tableName());
-    const QString bills = ident(tableOf(schema::kLadingFile));
-    const QString key = ident(m_cfg.numberField);
-
-    // The whole edit buffer, as stored, goes into the row by its row id.
-    QStringList sets;
-    QVariantList values;
-    for (const db::FieldDef& f : m_main.fields()) {
-        sets << ident(f.name) + QStringLiteral(" = ?");
-        values << m_main.value(f.name);
-    }
-    values << row;
-    const QString update =
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", ")));
-
-    bool billsChanged = false;
-    m_main.connection()->transaction({m_cfg.fileName, schema::kLadingFile}, [&](db::Transaction& t) {
-        // The number as stored at this moment decides which bills follow.
-        const QVariant old = t.scalar(
-            QStringLiteral("SELECT coalesce(%1, '') FROM %2 WHERE rowid = ?").arg(key, table), {row});
-        if (!old.isValid() || t.exec(update, values) != 1)
-            throw db::DbError(
-                QStringLiteral("The record could not be saved: it was deleted from \"%1\" meanwhile.")
-                    .arg(m_cfg.fileName));
-        const QString oldNumber = old.toString();
-        if (oldNumber.isEmpty() || oldNumber == number) return;
-        for (const QString& field : std::as_const(m_cfg.billFields)) {
-            const QString f = ident(field);
-            if (t.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(bills, f),
-                       {number, oldNumber}) > 0)
-                billsChanged = true;
-        }
-    });
-    // Saved: the edit buffer now equals the row; stay on the record in its new place of the order.
-    m_main.cancel();
-    m_main.gotoBookmark(row);
-    return billsChanged;
+    return true;
 }
 
 bool RecordDirectory::deleteCurrent() {
@@ -188,11 +203,11 @@ bool RecordDirectory::deleteCurrent() {
         if (m_main.recordCount() == 0) return false;
         // The stored number: bills name the record by it, whatever is typed in the editor.
         const QString number = storedNumber();
+        const QString bills = ident(tableOf(schema::kLadingFile));
+        const QString firstBill = QStringLiteral("SELECT LaNo FROM %1 WHERE %2 = %3 ORDER BY LaNo, rowid LIMIT 1");
         for (const QString& field : std::as_const(m_cfg.billFields)) {
             db::Query query(m_main.connection());
-            query.add(
-                QStringLiteral("Select Distinct LaNo from %1").arg(ident(tableOf(schema::kLadingFile))));
-            query.add(QStringLiteral("Where %1 = :No").arg(ident(field)));
+            query.add(firstBill.arg(bills, ident(field), QStringLiteral(":No")));
             query.bind(QStringLiteral(":No"), number);
             query.open();
             if (query.recordCount() > 0) {
@@ -203,8 +218,34 @@ bool RecordDirectory::deleteCurrent() {
         }
         if (!lading::DeleteConfirmation(number)) return false;
         m_main.cancel();
-        m_main.deleteRecord();
+        const db::Bookmark row = m_main.bookmark();
+        QVariant usedBy;
+        bool changed = false;
+        QStringList files{m_cfg.fileName};
+        if (!m_cfg.billFields.isEmpty()) files << schema::kLadingFile;
+        // Checked again where no other user can give the record to a bill, or renumber it, in between.
+        m_main.connection()->transaction(files, [&](db::Transaction& t) {
+            for (const QString& field : std::as_const(m_cfg.billFields)) {
+                usedBy = t.scalar(firstBill.arg(bills, ident(field), QStringLiteral("?")), {number});
+                if (usedBy.isValid()) return;
+            }
+            const QString table = ident(tableName());
+            if (t.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ? AND %2 IS ?").arg(table, ident(m_cfg.numberField)),
+                       {row, number.isEmpty() ? QVariant() : QVariant(number)}) == 0)
+                changed = t.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(table), {row}).isValid();
+        });
+        m_main.refresh();
         refreshLookup();
+        if (usedBy.isValid()) {
+            lading::DeleteError(number, usedBy.toString());
+            return false;
+        }
+        if (changed) {
+            ui::dialogs().error(recordName(number) +
+                                QStringLiteral(" was changed by another user since you opened it, so it was not "
+                                               "deleted. Please check it and delete it again."));
+            return false;
+        }
         return true;
     });
 }

@@ -38,12 +38,16 @@ struct DirectoryConfig {
     QString newName;     // name of a record made by Add, "New Carrier"
     QStringList
         billFields; // fields of the bills that name a record by number, in the order Delete checks them
+    QString recordKind; // how a record is named to the user, "Carrier" (Carrier "X")
 };
 
 // What Post (and saveIfChanged) did.
 struct PostResult {
     // false: refused or failed; the message has been shown, nothing was written and the record
     // keeps the typed values: put the focus in the number field and keep the Post button lit.
+    // Also false when another user changed the record meanwhile: it now shows their changes with
+    // the typed values on top, and the next Post saves it. True when another user deleted the
+    // record meanwhile: the message names it with what was typed, and it is gone.
     bool ok = true;
     // true: bills were renumbered; show the open bill again and rebuild the bill list if it is shown.
     bool billsChanged = false;
@@ -55,8 +59,9 @@ struct PostResult {
 // number back.
 struct OpenBill {
     db::Table* cursor = nullptr; // the bill editor's cursor on Lading.ADT
-    std::function<void()>
-        save; // the bill editor's Post; when unset (or it leaves edits pending) the cursor is posted
+    // The bill editor's Post; false when the bill could not be saved (its message shown): then
+    // nothing is renumbered. When unset (or it leaves edits pending) the cursor is posted.
+    std::function<bool()> save;
 };
 
 class RecordDirectory {
@@ -84,8 +89,9 @@ public:
 
     // Post. The number (the main cursor's, with what was typed) must not be blank, unless
     // startingUp is set. When the record has unsaved changes and its number differs from the
-    // stored one, the new number must not belong to another record; then the record and every
-    // bill field naming the old number are written in one transaction: all or nothing.
+    // stored one, the new number must not belong to another record (trailing blanks aside); the
+    // check, the record and every bill field naming the old number are written in one
+    // transaction: all or nothing, and another user cannot take the number in between.
     // On ok: grey the Post button.
     PostResult post(bool startingUp = false);
 
@@ -94,7 +100,9 @@ public:
 
     // Delete: refused with the delete-not-allowed box naming the first bill found when a bill names
     // the record's stored number (each bill field in the configured order); otherwise asks the
-    // delete confirmation and deletes on Yes only (pending edits of the record go with it).
+    // delete confirmation and deletes on Yes only (pending edits of the record go with it). The
+    // bills are checked again in the transaction that deletes, so a bill another user gave the
+    // record meanwhile still refuses it.
     // true when deleted; then hide the panel when isEmpty().
     bool deleteCurrent();
 
@@ -115,12 +123,11 @@ protected:
     db::Table& m_shadow;
     db::Table* m_lookup;
 
+    QString recordName(const QString& number) const; // Carrier "X"
+
 private:
     PostResult postRecord(bool startingUp);
-    // Writes the edited record (number changed from a stored, non-empty number) together with the
-    // bills in one transaction; returns whether bills changed.
-    bool renumber(const QString& number);
-    void saveOpenBill();
+    bool saveOpenBill();
 
     OpenBill m_openBill;
 };

@@ -14,11 +14,7 @@ bool ShipperRecord::hasUnsavedChanges() const {
 
 bool ShipperRecord::post() {
     return detail::guarded(false, [&] {
-        if (hasUnsavedChanges())
-            m_shipper.post();
-        else if (isEditing(m_shipper))
-            m_shipper.cancel();
-        return true;
+        return detail::saveEdit(m_shipper, QStringLiteral("The company record")) == detail::SaveOutcome::Saved;
     });
 }
 

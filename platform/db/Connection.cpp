@@ -3,7 +3,10 @@
 #include "platform/db/DbInternal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace db {
 
@@ -77,6 +80,8 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
         exec(fh->h, fh->path, QStringLiteral("COMMIT"));
     }
     fh->readStructure();
+    if (m_definitions)
+        if (const TableDef* def = m_definitions(fileName)) checkFields(*def, fh->fields, fileName);
     fh->checkExternal();
     m_handles.insert(key, fh);
     return fh;
@@ -108,57 +113,150 @@ void Connection::zapFile(const QString& fileName) {
     notifyFileChanged(fileName);
 }
 
+namespace {
+
+// Why another program keeps us from writing a file now, or that it is damaged: SQLITE_OK when
+// the file can be read and written at this moment.
+int probeFile(const QString& path) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(h);
+        return SQLITE_CANTOPEN;
+    }
+    int rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(h);
+    return rc;
+}
+
+// The error of a transaction that could not lock or read its files, naming the file that is
+// actually held or damaged (found by trying each one alone once the transaction let go).
+DbError namedFailure(const DbError& e, const QStringList& paths) {
+    if (e.kind() != DbError::Kind::InUse && e.kind() != DbError::Kind::Damaged) return e;
+    for (const QString& p : paths) {
+        const int rc = probeFile(p);
+        if (errorKind(rc) == DbError::Kind::InUse || errorKind(rc) == DbError::Kind::Damaged)
+            return errorFor(rc, QString(), p, QString());
+    }
+    if (paths.size() == 1) return errorFor(e.kind() == DbError::Kind::InUse ? SQLITE_BUSY : SQLITE_NOTADB,
+                                           QString(), paths.first(), QString());
+    // Let go again before it could be found out: say which files it was among.
+    QStringList names;
+    for (const QString& p : paths)
+        names << QLatin1Char('"') + fileLabel(p) + QLatin1Char('"');
+    return DbError(QStringLiteral("One of the table files %1 was in use by another program or window.")
+                       .arg(names.join(QStringLiteral(", "))),
+                   DbError::Kind::InUse);
+}
+
+} // namespace
+
 void Connection::transaction(const QStringList& fileNames, const std::function<void(Transaction&)>& work) {
     if (!m_connected) throw DbError(QStringLiteral("The database is not connected."));
     if (fileNames.isEmpty()) return;
-    if (fileNames.size() > 10) throw DbError(QStringLiteral("At most 10 table files can change together."));
-    const QString first = filePath(fileNames.first());
-    sqlite3* h = openHandle(first, m_busyMs, false);
+    // One fixed order of locking (case-insensitive file names), each file once.
+    QStringList files;
+    for (const QString& f : fileNames)
+        if (!files.contains(f, Qt::CaseInsensitive)) files << f;
+    std::sort(files.begin(), files.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    if (files.size() > 10) throw DbError(QStringLiteral("At most 10 table files can change together."));
+    QStringList paths;
+    for (const QString& f : std::as_const(files)) {
+        const QString p = filePath(f);
+        if (!QFileInfo(p).isFile())
+            throw DbError(
+                QStringLiteral("The table file \"%1\" cannot be found.").arg(QDir::toNativeSeparators(p)),
+                DbError::Kind::General, f);
+        paths << p;
+    }
+    sqlite3* h = nullptr;
     try {
-        for (int i = 1; i < fileNames.size(); ++i) {
-            const QString p = filePath(fileNames.at(i));
-            if (!QFileInfo(p).isFile())
-                throw DbError(QStringLiteral("The table file \"%1\" cannot be found.")
-                                  .arg(QDir::toNativeSeparators(p)));
-            Stmt s(h, QStringLiteral("ATTACH DATABASE ? AS f%1").arg(i), first);
-            bindValue(s.get(), 1, p);
+        h = openHandle(paths.first(), m_busyMs, false);
+        for (int i = 1; i < paths.size(); ++i) {
+            Stmt s(h, QStringLiteral("ATTACH DATABASE ? AS f%1").arg(i), paths.at(i));
+            bindValue(s.get(), 1, paths.at(i));
             s.step();
         }
-        exec(h, first, QStringLiteral("BEGIN IMMEDIATE"));
+        exec(h, paths.first(), QStringLiteral("BEGIN IMMEDIATE"));
         try {
-            Transaction t(h);
+            Transaction t(h, paths);
             work(t);
-            exec(h, first, QStringLiteral("COMMIT"));
+            exec(h, paths.first(), QStringLiteral("COMMIT"));
         } catch (...) {
             sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
         sqlite3_close_v2(h);
+    } catch (const DbError& e) {
+        sqlite3_close_v2(h);
+        throw namedFailure(e, paths);
     } catch (...) {
         sqlite3_close_v2(h);
         throw;
     }
-    for (const QString& f : fileNames)
+    for (const QString& f : std::as_const(files))
         notifyFileChanged(f);
 }
 
-int Transaction::exec(const QString& sql, const QVariantList& params) {
-    Stmt s(m_h, sql, QStringLiteral("transaction"));
+QString Transaction::pathFor(const QString& engineMessage) const {
+    for (const QString& p : m_paths)
+        if (engineMessage.contains(QFileInfo(p).completeBaseName() + QLatin1Char('.'), Qt::CaseInsensitive))
+            return p;
+    return m_paths.value(0);
+}
+
+namespace {
+void bindAll(sqlite3_stmt* s, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i)
-        bindValue(s.get(), i + 1, params.at(i));
-    while (s.step()) {
+        bindValue(s, i + 1, params.at(i));
+}
+} // namespace
+
+int Transaction::exec(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* s = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_h, utf8.constData(), static_cast<int>(utf8.size()), &s, nullptr) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
+        throw errorFor(sqlite3_errcode(m_h), msg, pathFor(msg), QStringLiteral("Preparing a statement"));
     }
+    bindAll(s, params);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
+        sqlite3_finalize(s);
+        throw errorFor(rc, msg, pathFor(msg), QStringLiteral("Reading or writing"));
+    }
+    sqlite3_finalize(s);
     return sqlite3_changes(m_h);
 }
 
+QVariantList Transaction::firstRow(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* s = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_h, utf8.constData(), static_cast<int>(utf8.size()), &s, nullptr) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
+        throw errorFor(sqlite3_errcode(m_h), msg, pathFor(msg), QStringLiteral("Preparing a statement"));
+    }
+    bindAll(s, params);
+    QVariantList row;
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(s); ++c)
+            row << columnValue(s, c);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw errorFor(rc, msg, pathFor(msg), QStringLiteral("Reading"));
+    return row;
+}
+
 QVariant Transaction::scalar(const QString& sql, const QVariantList& params) {
-    Stmt s(m_h, sql, QStringLiteral("transaction"));
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(s.get(), i + 1, params.at(i));
-    QVariant v;
-    if (s.step()) v = columnValue(s.get(), 0);
-    s.reset();
-    return v;
+    return firstRow(sql, params).value(0);
 }
 
 } // namespace db

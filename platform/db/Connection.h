@@ -48,9 +48,19 @@ public:
     void setBusyTimeoutMs(int ms) { m_busyMs = ms; }
     int busyTimeoutMs() const { return m_busyMs; }
 
-    // Runs work in one transaction over the given table files: all or nothing.
-    // Inside, SQL names tables by their table names. At most 10 files.
+    // Runs work in one write transaction over the given table files: all or nothing. Inside, SQL
+    // names tables by their table names. At most 10 files. The files are locked at the start, in
+    // one fixed order whatever the order given, so work that checks before it writes (a free
+    // number) sees the files as its writes will, and two transactions never wait for each other
+    // in a circle. A file that another program holds, or that is damaged, is named in the DbError.
     void transaction(const QStringList& fileNames, const std::function<void(Transaction&)>& work);
+
+    // The definitions that opening a table file checks its fields against (none by default):
+    // a file that lacks a field of its definition, or holds it with another type, is refused with
+    // a DbError (Kind::Damaged) that names the file and the field.
+    using Definitions = std::function<const TableDef*(const QString& fileName)>;
+    void setTableDefinitions(Definitions definitions) { m_definitions = std::move(definitions); }
+    const Definitions& tableDefinitions() const { return m_definitions; }
 
     // Removes every row of a table file that no cursor of this connection has open.
     void zapFile(const QString& fileName);
@@ -68,6 +78,7 @@ private:
     QString m_path;
     bool m_connected = false;
     int m_busyMs = 1000;
+    Definitions m_definitions;
     QHash<QString, std::weak_ptr<detail::FileHandle>> m_handles; // key: lower-case file name
     QVector<Table*> m_cursors;
 };
@@ -79,11 +90,18 @@ public:
     int exec(const QString& sql, const QVariantList& params = {});
     // A single value (first column of first row), or a null QVariant.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The values of the first row; empty when there is none.
+    QVariantList firstRow(const QString& sql, const QVariantList& params = {});
 
 private:
     friend class Connection;
-    explicit Transaction(sqlite3* h) : m_h(h) {}
+    friend class Table;
+    Transaction(sqlite3* h, QStringList paths) : m_h(h), m_paths(std::move(paths)) {}
+    // The file a failed statement concerns: the one holding the table the engine names, else
+    // the first of the transaction.
+    QString pathFor(const QString& engineMessage) const;
     sqlite3* m_h;
+    QStringList m_paths;
 };
 
 } // namespace db

@@ -25,6 +25,8 @@ inline constexpr char kMetaTable[] = "_wb_meta";  // the table password check
 // --- SQLite statements (Statements.cpp) ---
 
 QString fileLabel(const QString& path);
+DbError::Kind errorKind(int code);
+DbError errorFor(int code, const QString& engine, const QString& path, const QString& what);
 [[noreturn]] void failWith(int code, const QString& engine, const QString& path, const QString& what);
 [[noreturn]] void fail(sqlite3* h, const QString& path, const QString& what);
 
@@ -86,6 +88,7 @@ struct FileHandle {
     QString tableName;
     QVector<FieldDef> fields;
     QVector<QVector<QString>> indexes; // lower-case column lists
+    QVector<bool> indexUnique;         // per index: each key at most once
     QString passwordRecord;            // "salt$digest" or empty
     sqlite3_stmt* versionStmt = nullptr;
 
@@ -99,6 +102,10 @@ struct FileHandle {
     // Notices changes made by other programs since the last look.
     void checkExternal();
 };
+
+// The column of a field as a new table file declares it (texts compare without trailing blanks).
+QString columnDefinition(const FieldDef& f);
+QString createIndexStatement(const OrderDef& o, const QString& tableName, bool unique);
 
 // --- Connection (Connection.cpp) ---
 

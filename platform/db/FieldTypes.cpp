@@ -64,6 +64,74 @@ FieldDef fieldFromDeclared(const QString& name, const QString& declared) {
     return f;
 }
 
+QString leftChars(const QString& text, int width) {
+    if (width < 0) return text;
+    qsizetype units = 0;
+    for (int n = 0; n < width && units < text.size(); ++n)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() &&
+                         text.at(units + 1).isLowSurrogate()
+                     ? 2
+                     : 1;
+    return units >= text.size() ? text : text.left(units);
+}
+
+QString fitText(const QString& text, int width) {
+    QString t = width > 0 ? leftChars(text, width) : text;
+    qsizetype end = t.size();
+    while (end > 0 && t.at(end - 1) == QLatin1Char(' '))
+        --end;
+    t.truncate(end);
+    return t;
+}
+
+int charCount(const QString& text) {
+    return static_cast<int>(text.toUcs4().size());
+}
+
+namespace {
+QString typeWords(const FieldDef& f) {
+    switch (f.type) {
+    case FieldType::Text:
+        return QStringLiteral("a text field of %1 characters").arg(f.width);
+    case FieldType::Memo:
+        return QStringLiteral("a memo field");
+    case FieldType::Boolean:
+        return QStringLiteral("a logical field");
+    case FieldType::Date:
+        return QStringLiteral("a date field");
+    case FieldType::DateTime:
+        return QStringLiteral("a date and time field");
+    case FieldType::SmallInt:
+        return QStringLiteral("a small integer field");
+    case FieldType::Integer:
+        return QStringLiteral("an integer field");
+    case FieldType::Float:
+        return QStringLiteral("a number field");
+    case FieldType::Currency:
+        return QStringLiteral("a money field");
+    case FieldType::Picture:
+        return QStringLiteral("a picture field");
+    }
+    return {};
+}
+} // namespace
+
+void checkFields(const TableDef& def, const QVector<FieldDef>& actual, const QString& fileName) {
+    for (const FieldDef& want : def.fields) {
+        const FieldDef* have = nullptr;
+        for (const FieldDef& a : actual)
+            if (a.name.compare(want.name, Qt::CaseInsensitive) == 0) have = &a;
+        if (!have)
+            throw DbError(QStringLiteral("The table file \"%1\" is damaged: its field \"%2\" is missing.")
+                              .arg(fileName, want.name),
+                          DbError::Kind::Damaged, fileName);
+        if (have->type != want.type || (want.type == FieldType::Text && have->width != want.width))
+            throw DbError(QStringLiteral("The table file \"%1\" is damaged: its field \"%2\" is %3; it should be %4.")
+                              .arg(fileName, want.name, typeWords(*have), typeWords(want)),
+                          DbError::Kind::Damaged, fileName);
+    }
+}
+
 qint64 currencyFromDouble(double v) {
     return static_cast<qint64>(std::llround(v * kCurrencyScale));
 }

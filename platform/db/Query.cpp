@@ -186,9 +186,11 @@ void Query::copyToTableFile(const QString& path) const {
     if (m_conn) {
         auto fh = ConnectionAccess::acquire(*m_conn, fileName(), false);
         int n = 0;
-        for (const auto& idx : std::as_const(fh->indexes)) {
+        for (qsizetype i = 0; i < fh->indexes.size(); ++i) {
+            const QVector<QString>& idx = fh->indexes.at(i);
             OrderDef o;
             o.indexName = QStringLiteral("%1_%2").arg(def.tableName).arg(++n);
+            o.unique = fh->indexUnique.value(i);
             bool all = true;
             for (const QString& col : idx) {
                 const int c = columnIndex(m_names, col);

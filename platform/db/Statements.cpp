@@ -15,7 +15,8 @@
 
 namespace db {
 
-DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+DbError::DbError(const QString& message, Kind kind, const QString& fileName)
+    : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind), m_fileName(fileName) {}
 
 QString quoteIdentifier(const QString& name) {
     QString s = name;
@@ -29,14 +30,45 @@ QString fileLabel(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
+DbError::Kind errorKind(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError::Kind::InUse;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return DbError::Kind::Damaged;
+    case SQLITE_CONSTRAINT: // the unique orders; a trigger's or check's refusal is no duplicate
+        return code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY ? DbError::Kind::Duplicate
+                                                                                         : DbError::Kind::General;
+    default:
+        return DbError::Kind::General;
+    }
+}
+
+DbError errorFor(int code, const QString& engine, const QString& path, const QString& what) {
+    const QString file = fileLabel(path);
+    switch (errorKind(code)) {
+    case DbError::Kind::InUse:
+        return DbError(QStringLiteral("The table file \"%1\" is in use by another program or window.").arg(file),
+                       DbError::Kind::InUse, file);
+    case DbError::Kind::Damaged:
+        return DbError(
+            QStringLiteral("\"%1\" is not a table file (the file is damaged or of another kind).").arg(file),
+            DbError::Kind::Damaged, file);
+    case DbError::Kind::Duplicate:
+        // The only constraints of the table files are their unique orders.
+        return DbError(
+            QStringLiteral("The table file \"%1\" already holds a record with this number (%2).").arg(file, engine),
+            DbError::Kind::Duplicate, file);
+    default:
+        return DbError(QStringLiteral("%1 failed on table file \"%2\": %3").arg(what, file, engine),
+                       DbError::Kind::General, file);
+    }
+}
+
 void failWith(int code, const QString& engine, const QString& path, const QString& what) {
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        throw DbError(QStringLiteral("The table file \"%1\" is in use by another program or window.")
-                          .arg(fileLabel(path)));
-    if (code == SQLITE_NOTADB)
-        throw DbError(QStringLiteral("\"%1\" is not a table file (the file is damaged or of another kind).")
-                          .arg(fileLabel(path)));
-    throw DbError(QStringLiteral("%1 failed on table file \"%2\": %3").arg(what, fileLabel(path), engine));
+    throw errorFor(code, engine, path, what);
 }
 
 void fail(sqlite3* h, const QString& path, const QString& what) {
@@ -159,7 +191,7 @@ sqlite3* openHandle(const QString& path, int busyMs, bool create) {
         throw DbError(QStringLiteral("The table file \"%1\" cannot be opened: %2").arg(fileLabel(path), msg));
     }
     sqlite3_busy_timeout(h, busyMs);
-    sqlite3_extended_result_codes(h, 0);
+    sqlite3_extended_result_codes(h, 1); // tells a duplicate from other refusals
     try {
         exec(h, path, QStringLiteral("PRAGMA synchronous=FULL"));
     } catch (...) {

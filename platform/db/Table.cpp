@@ -67,7 +67,7 @@ void Table::open() {
     m_indexes = fh->indexes;
     try {
         validateOrder(m_orderFields, m_orderNames);
-        if (!m_filterText.isEmpty()) setFilter(m_filterText);
+        if (!m_filterField.isEmpty()) fieldIndexOrThrow(m_filterField);
         QStringList cols;
         for (const FieldDef& f : m_fields)
             cols << quoteIdentifier(f.name);
@@ -162,29 +162,56 @@ void Table::setIndexFieldNames(const QString& names) {
     }
 }
 
-void Table::setFilter(const QString& expression) {
-    const QString e = expression.trimmed();
-    QString field, value;
-    if (!e.isEmpty()) {
-        static const QRegularExpression re(
-            QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*(\"|')(.*)\\2$"));
-        const auto m = re.match(e);
-        if (!m.hasMatch())
-            throw DbError(
-                QStringLiteral("The filter \"%1\" is not understood; use Field = \"value\".").arg(e));
-        field = m.captured(1);
-        value = m.captured(3);
-        if (isOpen()) fieldIndexOrThrow(field);
-    }
+void Table::setFilter(const QString& field, const QVariant& value) {
+    const QString f = field.trimmed();
+    if (isOpen() && !f.isEmpty()) fieldIndexOrThrow(f);
     dropSeekStatements();
-    m_filterText = e;
-    m_filterField = field;
-    m_filterValue = value;
+    m_filterField = f;
+    m_filterValue = f.isEmpty() ? QVariant() : value;
     if (isOpen() && m_filtered) {
         checkBrowse();
         m_listValid = false;
         first();
     }
+}
+
+void Table::setFilter(const QString& expression) {
+    const QString e = expression.trimmed();
+    if (e.isEmpty()) {
+        setFilter(QString(), QVariant());
+        return;
+    }
+    // Field = "value" with a quotation mark inside doubled (also in single quotation marks);
+    // else, as written before, everything between the first and the last quotation mark.
+    static const QRegularExpression strict(
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*(?:\"((?:[^\"]|\"\")*)\"|'((?:[^']|'')*)')$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression loose(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*(\"|')(.*)\\2$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    if (const auto m = strict.match(e); m.hasMatch()) {
+        const bool doubleQuoted = m.capturedStart(2) >= 0;
+        QString value = doubleQuoted ? m.captured(2) : m.captured(3);
+        value.replace(doubleQuoted ? QStringLiteral("\"\"") : QStringLiteral("''"),
+                      doubleQuoted ? QStringLiteral("\"") : QStringLiteral("'"));
+        setFilter(m.captured(1), value);
+        return;
+    }
+    if (const auto m = loose.match(e); m.hasMatch()) {
+        setFilter(m.captured(1), m.captured(3));
+        return;
+    }
+    throw DbError(QStringLiteral("The filter \"%1\" is not understood; use Field = \"value\".").arg(e));
+}
+
+QString Table::filter() const {
+    if (m_filterField.isEmpty()) return {};
+    QString v = m_filterValue.toString();
+    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return m_filterField + QStringLiteral(" = \"") + v + QLatin1Char('"');
+}
+
+QVariant Table::filterStored() const {
+    return toStored(fieldIndexOrThrow(m_filterField), m_filterValue);
 }
 
 void Table::setFiltered(bool on) {
@@ -210,7 +237,7 @@ QString Table::orderBy(bool descending) const {
 QString Table::whereFilter() const {
     if (!m_filtered || m_filterField.isEmpty()) return {};
     return quoteIdentifier(m_filterField) +
-           (m_filterValue.isEmpty() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+           (filterStored().isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
 }
 
 void Table::buildList() {
@@ -219,8 +246,7 @@ void Table::buildList() {
            QStringLiteral("SELECT rowid FROM %1%2%3")
                .arg(m_sqlName, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderBy()),
            m_fh->path);
-    if (!where.isEmpty() && !m_filterValue.isEmpty())
-        bindValue(s.get(), 1, toStored(fieldIndexOrThrow(m_filterField), m_filterValue));
+    if (!where.isEmpty() && !filterStored().isNull()) bindValue(s.get(), 1, filterStored());
     m_rowids.clear();
     while (s.step())
         m_rowids.push_back(sqlite3_column_int64(s.get(), 0));
@@ -537,7 +563,7 @@ bool Table::seekWhere(const QStringList& fields, const QVariantList& values, boo
     const QString filter = whereFilter();
     if (!filter.isEmpty()) {
         shape.append('f');
-        if (!m_filterValue.isEmpty()) binds << toStored(fieldIndexOrThrow(m_filterField), m_filterValue);
+        if (const QVariant v = filterStored(); !v.isNull()) binds << v;
     }
     sqlite3_stmt* st = m_seekStmts.value(shape);
     if (!st) {

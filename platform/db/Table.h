@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,9 +50,15 @@ public:
     void setIndexFieldNames(const QString& names);
     QString indexFieldNames() const { return m_orderNames; }
 
-    // Filter "Field = \"value\"".
+    // Filter: only the rows whose field holds the value (texts compared without trailing blanks;
+    // an empty value keeps the rows where the field is empty). Field and value are data: nothing
+    // in the value is parsed, so quotes, backslashes and line breaks in it are just characters.
+    void setFilter(const QString& field, const QVariant& value);
+    // The same written as text: Field = "value" (a quotation mark inside the value doubled).
     void setFilter(const QString& expression);
-    QString filter() const { return m_filterText; }
+    QString filter() const; // the text form; empty without a filter
+    QString filterField() const { return m_filterField; }
+    QVariant filterValue() const { return m_filterValue; }
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
 
@@ -97,11 +104,36 @@ public:
     void clearField(const QString& name);
 
     void append(); // Insert state with an empty row
-    void edit();   // Edit state on the current row
-    void post();   // writes at once; the cursor then stands on the written row
+    // Edit state on the current row, read afresh from the file (DbError Kind::Deleted when another
+    // user deleted it).
+    void edit();
+    // Writes at once; the cursor then stands on the written row. An edited row is written only
+    // when the file still holds it as this cursor read it: otherwise DbError Kind::Changed (another
+    // user changed it) or Kind::Deleted, and the cursor stays in Edit with everything typed (see
+    // reloadKeepingEdits()). A number a unique order holds already gives Kind::Duplicate.
+    void post();
+    // post() inside one write transaction over the cursor's file and moreFiles, after `before` has
+    // run in it. `before` may read and write those files and set fields of the edit buffer (a free
+    // number found by a check that no other user can overtake, rows that change together with this
+    // one); any error of `before` or of the write undoes all of it and leaves the cursor in its
+    // edit. Not for a cursor that holds its file exclusively.
+    void post(const std::function<void(Transaction&)>& before, const QStringList& moreFiles = {});
     void cancel();
     void deleteRecord(); // the cursor then stands on the following row
     bool modified() const { return m_modified; }
+
+    // While editing: the fields set since the edit began, in field order.
+    QStringList editedFields() const;
+    // While editing: a field as the file held it when the edit began (or was last reloaded);
+    // otherwise the current value.
+    const QVariant& originalValue(const QString& name) const;
+    // After a post refused with Kind::Changed: reads the row afresh and keeps the fields set in this
+    // edit on top of it (the others take the file's values), so that the next post writes them
+    // over what the user now sees. false when the row is gone (then the edit is left as it was).
+    bool reloadKeepingEdits();
+    // While browsing: reads the current row again from the file, as another user may have changed
+    // it since it was read (observers are told when they did). false when another user deleted it.
+    bool refreshRow();
 
     // Exact-key seek on the leading fields of the active order.
     bool findKey(const QVariantList& values);
@@ -163,6 +195,11 @@ private:
     void validateOrder(const QStringList& fields, const QString& names) const;
     void checkBrowse(); // posts a changed edit buffer, drops an unchanged one
     QVariant toStored(int idx, const QVariant& v) const;
+    QVariant filterStored() const;
+    bool readRow(sqlite3* h, qint64 rowid, QVector<QVariant>& row) const;
+    qint64 writeBuffer(sqlite3* h, const QString& path);
+    void finishPost(qint64 rowid);
+    void forgetWindow();
     void setState(State s);
     sqlite3* handle() const;
 
@@ -180,9 +217,8 @@ private:
 
     QString m_orderNames;
     QStringList m_orderFields;
-    QString m_filterText;
     QString m_filterField;
-    QString m_filterValue;
+    QVariant m_filterValue;
     bool m_filtered = false;
 
     std::vector<qint64> m_rowids;
@@ -197,6 +233,8 @@ private:
     mutable QVector<QVariant> m_row;
     mutable bool m_rowLoaded = false;
     QVector<QVariant> m_buffer;
+    QVector<QVariant> m_original; // the row as the file held it when the edit began
+    QVector<bool> m_edited;       // the fields set in this edit
     qint64 m_editRowid = 0;
     bool m_modified = false;
 

@@ -74,8 +74,10 @@ QVariant Table::toStored(int idx, const QVariant& v) const {
     const bool isText = v.typeId() == QMetaType::QString;
     if (isText && v.toString().isEmpty()) return {};
     switch (f.type) {
-    case FieldType::Text:
-        return v.toString().left(f.width);
+    case FieldType::Text: {
+        const QString t = fitText(v.toString(), f.width);
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    }
     case FieldType::Memo:
         return v.toString();
     case FieldType::Boolean: {
@@ -165,6 +167,7 @@ void Table::storeField(const QString& name, const QVariant& stored, bool convert
     requireEditing(name);
     const int i = fieldIndexOrThrow(name);
     m_buffer[i] = convert ? toStored(i, stored) : stored;
+    m_edited[i] = true;
     m_modified = true;
     notifyData();
 }
@@ -210,11 +213,50 @@ void Table::append() {
     requireOpen("add a record");
     checkBrowse();
     m_buffer.fill(QVariant(), m_fields.size());
+    m_original.clear();
+    m_edited.fill(false, m_fields.size());
     m_editRowid = 0;
     m_modified = false;
     setState(State::Insert);
     notifyData();
 }
+
+bool Table::readRow(sqlite3* h, qint64 rowid, QVector<QVariant>& row) const {
+    sqlite3_stmt* st = m_rowStmt;
+    std::unique_ptr<Stmt> own;
+    if (h != handle()) {
+        QStringList cols;
+        for (const FieldDef& f : m_fields)
+            cols << quoteIdentifier(f.name);
+        own = std::make_unique<Stmt>(
+            h, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(QLatin1Char(',')), m_sqlName),
+            m_fh->path);
+        st = own->get();
+    }
+    sqlite3_bind_int64(st, 1, rowid);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        row.resize(m_fields.size());
+        for (int c = 0; c < m_fields.size(); ++c)
+            row[c] = columnValue(st, c);
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(h, m_fh->path, QStringLiteral("Reading a record"));
+    return rc == SQLITE_ROW;
+}
+
+void Table::forgetWindow() {
+    m_win.clear();
+    m_winFilled.clear();
+    m_winStart = -1;
+}
+
+namespace {
+DbError deletedMeanwhile(const QString& file) {
+    return DbError(QStringLiteral("The record could not be saved: another user deleted it from \"%1\".").arg(file),
+                   DbError::Kind::Deleted, file);
+}
+} // namespace
 
 void Table::edit() {
     requireOpen("edit a record");
@@ -222,49 +264,84 @@ void Table::edit() {
     ensureList();
     if (m_pos < 0 || m_pos >= static_cast<int>(m_rowids.size()))
         throw DbError(QStringLiteral("There is no record to edit in \"%1\".").arg(m_fileName));
+    const qint64 rowid = m_rowids[m_pos];
+    // The edit starts from the row as the file holds it now, not as it was read some time ago.
+    QVector<QVariant> fresh;
+    if (!readRow(handle(), rowid, fresh))
+        throw DbError(QStringLiteral("The record cannot be edited: another user deleted it from \"%1\".")
+                          .arg(m_fileName),
+                      DbError::Kind::Deleted, m_fileName);
     loadRow();
-    m_buffer = m_row;
-    m_editRowid = m_rowids[m_pos];
+    const bool changedMeanwhile = fresh != m_row;
+    if (changedMeanwhile) forgetWindow();
+    m_row = fresh;
+    m_rowLoaded = true;
+    m_buffer = fresh;
+    m_original = fresh;
+    m_edited.fill(false, m_fields.size());
+    m_editRowid = rowid;
     m_modified = false;
     setState(State::Edit);
+    if (changedMeanwhile) notifyData();
 }
 
-void Table::post() {
-    requireOpen("save a record");
-    if (m_state == State::Browse) return;
-    qint64 rowid = m_editRowid;
-    const QString& path = m_fh->path;
+// Writes the edit buffer through a handle on the file; the row id written.
+qint64 Table::writeBuffer(sqlite3* h, const QString& path) {
     if (m_state == State::Insert) {
         QStringList cols, marks;
         for (const FieldDef& f : std::as_const(m_fields)) {
             cols << quoteIdentifier(f.name);
             marks << QStringLiteral("?");
         }
-        Stmt s(handle(),
+        Stmt s(h,
                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                    .arg(m_sqlName, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                path);
         for (int i = 0; i < m_fields.size(); ++i)
             bindValue(s.get(), i + 1, m_buffer.at(i));
         s.step();
-        rowid = sqlite3_last_insert_rowid(handle());
-    } else {
-        QStringList sets;
-        for (const FieldDef& f : std::as_const(m_fields))
-            sets << quoteIdentifier(f.name) + QStringLiteral("=?");
-        Stmt s(handle(),
-               QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(m_sqlName, sets.join(QLatin1Char(','))),
-               path);
-        for (int i = 0; i < m_fields.size(); ++i)
-            bindValue(s.get(), i + 1, m_buffer.at(i));
-        sqlite3_bind_int64(s.get(), m_fields.size() + 1, rowid);
-        s.step();
-        if (sqlite3_changes(handle()) == 0)
-            throw DbError(
-                QStringLiteral("The record could not be saved: it was deleted from \"%1\" meanwhile.")
-                    .arg(m_fileName));
+        return sqlite3_last_insert_rowid(h);
     }
+    // Only the fields set in this edit are written, and only while the row is as it was read:
+    // a change by another user in between is never overwritten.
+    QStringList sets, same;
+    QVariantList values;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_edited.value(i)) {
+            sets << quoteIdentifier(m_fields.at(i).name) + QStringLiteral("=?");
+            values << m_buffer.at(i);
+        }
+    values << m_editRowid;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        same << quoteIdentifier(m_fields.at(i).name) + QStringLiteral(" IS ?");
+        values << m_original.value(i);
+    }
+    const QString sql =
+        sets.isEmpty()
+            ? QStringLiteral("SELECT 1 FROM %1 WHERE rowid=? AND %2").arg(m_sqlName, same.join(QStringLiteral(" AND ")))
+            : QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
+                  .arg(m_sqlName, sets.join(QLatin1Char(',')), same.join(QStringLiteral(" AND ")));
+    Stmt s(h, sql, path);
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(s.get(), i + 1, values.at(i));
+    const bool row = s.step();
+    s.reset();
+    const bool written = sets.isEmpty() ? row : sqlite3_changes(h) > 0;
+    if (!written) {
+        QVector<QVariant> now;
+        if (!readRow(h, m_editRowid, now)) throw deletedMeanwhile(m_fileName);
+        throw DbError(QStringLiteral("The record could not be saved: another user changed it in \"%1\" after "
+                                     "it was read here.")
+                          .arg(m_fileName),
+                      DbError::Kind::Changed, m_fileName);
+    }
+    return m_editRowid;
+}
+
+void Table::finishPost(qint64 rowid) {
     m_buffer.clear();
+    m_original.clear();
+    m_edited.clear();
     m_modified = false;
     m_state = State::Browse;
     ConnectionAccess::notifyFileChanged(*m_conn, m_fileName, this);
@@ -277,9 +354,80 @@ void Table::post() {
     notifyState();
 }
 
+void Table::post() {
+    requireOpen("save a record");
+    if (m_state == State::Browse) return;
+    finishPost(writeBuffer(handle(), m_fh->path));
+}
+
+void Table::post(const std::function<void(Transaction&)>& before, const QStringList& moreFiles) {
+    requireOpen("save a record");
+    if (m_state == State::Browse) return;
+    qint64 rowid = 0;
+    m_conn->transaction(QStringList{m_fileName} + moreFiles, [&](Transaction& t) {
+        if (before) before(t);
+        rowid = writeBuffer(t.m_h, m_fh->path);
+    });
+    finishPost(rowid);
+}
+
+QStringList Table::editedFields() const {
+    QStringList names;
+    if (m_state != State::Edit && m_state != State::Insert) return names;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_edited.value(i)) names << m_fields.at(i).name;
+    return names;
+}
+
+const QVariant& Table::originalValue(const QString& name) const {
+    requireOpen("read a field");
+    const int i = fieldIndexOrThrow(name);
+    if (m_state == State::Edit) return m_original.at(i);
+    if (m_state == State::Insert) {
+        static const QVariant none;
+        return none;
+    }
+    loadRow();
+    return m_row.at(i);
+}
+
+bool Table::reloadKeepingEdits() {
+    requireOpen("read a record again");
+    if (m_state != State::Edit) return m_state == State::Insert;
+    QVector<QVariant> fresh;
+    if (!readRow(handle(), m_editRowid, fresh)) return false;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (!m_edited.value(i)) m_buffer[i] = fresh.at(i);
+    m_original = fresh;
+    m_row = fresh;
+    forgetWindow();
+    notifyData();
+    return true;
+}
+
+bool Table::refreshRow() {
+    requireOpen("read a record again");
+    if (m_state != State::Browse) return true;
+    ensureList();
+    const qint64 rowid = currentRowid();
+    if (!rowid) return true;
+    QVector<QVariant> fresh;
+    if (!readRow(handle(), rowid, fresh)) return false;
+    loadRow();
+    if (fresh != m_row) {
+        forgetWindow();
+        m_row = fresh;
+        m_rowLoaded = true;
+        notifyRow();
+    }
+    return true;
+}
+
 void Table::cancel() {
     if (m_state != State::Edit && m_state != State::Insert) return;
     m_buffer.clear();
+    m_original.clear();
+    m_edited.clear();
     m_modified = false;
     m_state = State::Browse;
     m_rowLoaded = false;

@@ -37,7 +37,7 @@ void FileHandle::readStructure() {
     }
     {
         Stmt s(h,
-               QStringLiteral("SELECT il.name, ii.name FROM pragma_index_list(?1) il "
+               QStringLiteral("SELECT il.name, ii.name, il.\"unique\" FROM pragma_index_list(?1) il "
                               "JOIN pragma_index_info(il.name) ii ORDER BY il.seq, ii.seqno"),
                path);
         bindValue(s.get(), 1, tableName);
@@ -47,6 +47,7 @@ void FileHandle::readStructure() {
             const QString col = columnText(s.get(), 1);
             if (idx != current) {
                 indexes.append(QVector<QString>());
+                indexUnique.append(sqlite3_column_int(s.get(), 2) != 0);
                 current = idx;
             }
             indexes.last().append(col.toLower());
@@ -80,6 +81,20 @@ void FileHandle::checkExternal() {
     dataVersion = v;
 }
 
+QString columnDefinition(const FieldDef& f) {
+    return quoteIdentifier(f.name) + QLatin1Char(' ') + declaredType(f) +
+           (f.type == FieldType::Text ? QStringLiteral(" COLLATE RTRIM") : QString());
+}
+
+QString createIndexStatement(const OrderDef& o, const QString& tableName, bool unique) {
+    QStringList keys;
+    for (const QString& k : o.fields)
+        keys << quoteIdentifier(k);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(o.indexName),
+             quoteIdentifier(tableName), keys.join(QStringLiteral(", ")));
+}
+
 } // namespace detail
 
 void createTableFile(const QString& path, const TableDef& def, const QString& password) {
@@ -90,7 +105,7 @@ void createTableFile(const QString& path, const TableDef& def, const QString& pa
     try {
         QStringList cols;
         for (const FieldDef& f : def.fields)
-            cols << quoteIdentifier(f.name) + QLatin1Char(' ') + declaredType(f);
+            cols << columnDefinition(f);
         // A new file needs no journal: on failure it is removed; it is flushed once when complete.
         exec(h, path, QStringLiteral("PRAGMA journal_mode=OFF"));
         exec(h, path, QStringLiteral("PRAGMA synchronous=OFF"));
@@ -99,15 +114,8 @@ void createTableFile(const QString& path, const TableDef& def, const QString& pa
         exec(h, path,
              QStringLiteral("CREATE TABLE %1 (%2)")
                  .arg(quoteIdentifier(def.tableName), cols.join(QStringLiteral(", "))));
-        for (const OrderDef& o : def.orders) {
-            QStringList keys;
-            for (const QString& k : o.fields)
-                keys << quoteIdentifier(k);
-            exec(h, path,
-                 QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                     .arg(quoteIdentifier(o.indexName), quoteIdentifier(def.tableName),
-                          keys.join(QStringLiteral(", "))));
-        }
+        for (const OrderDef& o : def.orders)
+            exec(h, path, createIndexStatement(o, def.tableName, o.unique));
         if (def.password || !password.isEmpty()) {
             exec(h, path,
                  QStringLiteral("CREATE TABLE %1 (key TEXT PRIMARY KEY, value TEXT)")
@@ -126,6 +134,188 @@ void createTableFile(const QString& path, const TableDef& def, const QString& pa
         QFile::remove(path);
         throw;
     }
+}
+
+namespace {
+
+struct IndexState {
+    QString name;
+    bool unique = false;
+    QStringList columns;
+    bool textCompareTrimmed = true; // every text column of the key compares without trailing blanks
+};
+
+struct FileState {
+    QString table;
+    QVector<FieldDef> fields;
+    bool textCompareTrimmed = true; // every text column does
+    QVector<IndexState> indexes;    // made by CREATE INDEX
+};
+
+bool isText(const QVector<FieldDef>& fields, const QString& column) {
+    for (const FieldDef& f : fields)
+        if (f.name.compare(column, Qt::CaseInsensitive) == 0) return f.type == FieldType::Text;
+    return false;
+}
+
+FileState readState(sqlite3* h, const QString& path) {
+    FileHandle fh; // only to read the structure; the handle stays ours
+    fh.h = h;
+    fh.path = path;
+    try {
+        fh.readStructure();
+    } catch (...) {
+        fh.h = nullptr;
+        throw;
+    }
+    fh.h = nullptr;
+    FileState st;
+    st.table = fh.tableName;
+    st.fields = fh.fields;
+    const QByteArray table = st.table.toUtf8();
+    for (const FieldDef& f : std::as_const(st.fields)) {
+        if (f.type != FieldType::Text) continue;
+        const char* coll = nullptr;
+        if (sqlite3_table_column_metadata(h, "main", table.constData(), f.name.toUtf8().constData(), nullptr,
+                                          &coll, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(h, path, QStringLiteral("Reading the fields"));
+        if (!coll || qstricmp(coll, "RTRIM") != 0) st.textCompareTrimmed = false;
+    }
+    Stmt s(h,
+           QStringLiteral("SELECT il.name, il.\"unique\", ii.name, ii.coll FROM pragma_index_list(?1) il "
+                          "JOIN pragma_index_xinfo(il.name) ii WHERE ii.key = 1 AND il.origin = 'c' "
+                          "ORDER BY il.seq, ii.seqno"),
+           path);
+    bindValue(s.get(), 1, st.table);
+    while (s.step()) {
+        const QString name = columnText(s.get(), 0);
+        if (st.indexes.isEmpty() || st.indexes.last().name != name) {
+            st.indexes.append(IndexState{name, sqlite3_column_int(s.get(), 1) != 0, {}, true});
+        }
+        const QString column = columnText(s.get(), 2);
+        st.indexes.last().columns << column;
+        if (isText(st.fields, column) && columnText(s.get(), 3).compare(QLatin1String("RTRIM"), Qt::CaseInsensitive))
+            st.indexes.last().textCompareTrimmed = false;
+    }
+    return st;
+}
+
+const IndexState* findIndex(const FileState& st, const QString& name) {
+    for (const IndexState& i : st.indexes)
+        if (i.name.compare(name, Qt::CaseInsensitive) == 0) return &i;
+    return nullptr;
+}
+
+bool sameColumns(const QStringList& a, const QStringList& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.at(i).compare(b.at(i), Qt::CaseInsensitive) != 0) return false;
+    return true;
+}
+
+// The keys of an order that more than one row holds (rows with an empty key field aside: the
+// unique index allows those).
+QVector<DuplicateKey> duplicatesOf(sqlite3* h, const QString& path, const QString& table, const OrderDef& o) {
+    QStringList keys, notEmpty;
+    for (const QString& f : o.fields) {
+        keys << quoteIdentifier(f);
+        notEmpty << quoteIdentifier(f) + QStringLiteral(" IS NOT NULL");
+    }
+    Stmt s(h,
+           QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %3 GROUP BY %1 HAVING count(*) > 1 ORDER BY %1")
+               .arg(keys.join(QStringLiteral(", ")), quoteIdentifier(table), notEmpty.join(QStringLiteral(" AND "))),
+           path);
+    QVector<DuplicateKey> out;
+    while (s.step()) {
+        DuplicateKey d;
+        d.fileName = fileLabel(path);
+        d.indexName = o.indexName;
+        d.fields = o.fields;
+        for (int i = 0; i < o.fields.size(); ++i)
+            d.values << columnValue(s.get(), i).toString();
+        d.count = sqlite3_column_int(s.get(), static_cast<int>(o.fields.size()));
+        out << d;
+    }
+    return out;
+}
+
+// What an order of the definition lacks in the file: nothing, or the index must be made again.
+bool orderUpToDate(const FileState& st, const OrderDef& o) {
+    const IndexState* i = findIndex(st, o.indexName);
+    return i && sameColumns(i->columns, o.fields) && i->textCompareTrimmed && i->unique == o.unique;
+}
+
+} // namespace
+
+QVector<DuplicateKey> upgradeTableFile(const QString& path, const TableDef& def, int busyMs) {
+    sqlite3* h = openHandle(path, busyMs, false);
+    const QString file = fileLabel(path);
+    QVector<DuplicateKey> duplicates;
+    try {
+        FileState st = readState(h, path);
+        checkFields(def, st.fields, file);
+        bool work = !st.textCompareTrimmed;
+        for (const OrderDef& o : def.orders)
+            if (!orderUpToDate(st, o)) {
+                // A plain index standing in for a unique one because of duplicates stays while they do.
+                const IndexState* i = findIndex(st, o.indexName);
+                const bool waiting = o.unique && i && !i->unique && i->textCompareTrimmed &&
+                                     sameColumns(i->columns, o.fields) && st.textCompareTrimmed;
+                const QVector<DuplicateKey> d = waiting ? duplicatesOf(h, path, st.table, o) : QVector<DuplicateKey>();
+                if (d.isEmpty())
+                    work = true;
+                else
+                    duplicates += d;
+            }
+        if (!work) {
+            sqlite3_close_v2(h);
+            return duplicates;
+        }
+        duplicates.clear();
+        exec(h, path, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            st = readState(h, path); // as it is now that no other program can change it
+            const QString table = quoteIdentifier(st.table);
+            if (!st.textCompareTrimmed) {
+                // Text columns get their collation only with a new table: copy every row, row ids too.
+                const QString fresh = quoteIdentifier(st.table + QStringLiteral("_upgrade"));
+                QStringList cols, names;
+                for (const FieldDef& f : std::as_const(st.fields)) {
+                    cols << columnDefinition(f);
+                    names << quoteIdentifier(f.name);
+                }
+                const QString list = names.join(QStringLiteral(", "));
+                exec(h, path, QStringLiteral("CREATE TABLE %1 (%2)").arg(fresh, cols.join(QStringLiteral(", "))));
+                exec(h, path,
+                     QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3").arg(fresh, list, table));
+                exec(h, path, QStringLiteral("DROP TABLE %1").arg(table));
+                exec(h, path, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh, table));
+                st = readState(h, path);
+            }
+            for (const OrderDef& o : def.orders) {
+                if (orderUpToDate(st, o)) continue;
+                const QVector<DuplicateKey> d =
+                    o.unique ? duplicatesOf(h, path, st.table, o) : QVector<DuplicateKey>();
+                const IndexState* i = findIndex(st, o.indexName);
+                if (!d.isEmpty() && i && !i->unique && i->textCompareTrimmed && sameColumns(i->columns, o.fields)) {
+                    duplicates += d; // the plain index stays
+                    continue;
+                }
+                if (i) exec(h, path, QStringLiteral("DROP INDEX %1").arg(quoteIdentifier(i->name)));
+                exec(h, path, createIndexStatement(o, st.table, o.unique && d.isEmpty()));
+                duplicates += d;
+            }
+            exec(h, path, QStringLiteral("COMMIT"));
+        } catch (...) {
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        sqlite3_close_v2(h);
+    } catch (...) {
+        sqlite3_close_v2(h);
+        throw;
+    }
+    return duplicates;
 }
 
 } // namespace db

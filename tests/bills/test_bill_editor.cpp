@@ -163,6 +163,14 @@ TEST_F(BillEditorTest, ClearPartyEmptiesOnlyItsOwnField) {
     const BillParty parties[] = {BillParty::Origin, BillParty::Carrier, BillParty::Consignee,
                                  BillParty::DeliverTo, BillParty::RemitTo};
     const auto number = [](BillParty p) { return QStringLiteral("P%1").arg(static_cast<int>(p)); };
+    for (BillParty p : parties) {
+        const QString field = bills::billField(p);
+        const QString file = field.startsWith(QLatin1String("LaCa"))   ? schema::kCarriersFile
+                             : field.contains(QLatin1String("OrNo"))   ? schema::kOriginsFile
+                                                                        : schema::kConsFile;
+        const char* key = file == schema::kCarriersFile ? "CaNo" : file == schema::kOriginsFile ? "OrNo" : "CoNo";
+        addParty(file, key, number(p));
+    }
     const QString no = newBill();
     for (BillParty p : parties)
         editor.chooseParty(p, number(p));
@@ -262,16 +270,20 @@ TEST_F(BillEditorTest, CloseAsksToSaveAndFollowsTheAnswer) {
 TEST_F(BillEditorTest, AFailedPostShowsTheMessageAndKeepsTheChanges) {
     const QString no = newBill();
     type("LaOrRef", QStringLiteral("typed"));
-    // Another user deletes the bill meanwhile.
-    conn.transaction({schema::kLadingFile}, [&](db::Transaction& t) {
-        t.exec(QStringLiteral("DELETE FROM Lading WHERE LaNo = ?"), {no});
+    // The disk fills up while the bill is written.
+    conn.transaction({schema::kLadingFile}, [](db::Transaction& t) {
+        t.exec(QStringLiteral("CREATE TRIGGER full BEFORE UPDATE ON Lading "
+                              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
     });
     EXPECT_FALSE(editor.post());
-    EXPECT_EQ(dialogs.errors(),
-              QStringList{QStringLiteral(
-                  "The record could not be saved: it was deleted from \"Lading.ADT\" meanwhile.")});
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors().first().contains(QStringLiteral("disk is full")));
     EXPECT_TRUE(editor.hasUnsavedChanges());
     EXPECT_TRUE(editor.isOpen());
+    EXPECT_EQ(shown("LaOrRef"), QStringLiteral("typed"));
+    conn.transaction({schema::kLadingFile}, [](db::Transaction& t) { t.exec(QStringLiteral("DROP TRIGGER full")); });
+    EXPECT_TRUE(editor.post());
+    EXPECT_EQ(billField(no, "LaOrRef"), QStringLiteral("typed"));
 }
 
 TEST(BillTotals, WeightIsRoundedHalfToEven) {

@@ -80,7 +80,8 @@ TEST_F(BillListTest, EachBillIsListedWithItsPartiesNames) {
     EXPECT_FALSE(LadLU.isOpen());
     EXPECT_TRUE(editor.isOpen());
     EXPECT_EQ(editor.billNo(), QStringLiteral("A'1\"x"));
-    EXPECT_EQ(Detail.filter(), QStringLiteral("DeLaNo = \"A'1\"x\""));
+    EXPECT_EQ(Detail.filterField(), QStringLiteral("DeLaNo"));
+    EXPECT_EQ(Detail.filterValue().toString(), QStringLiteral("A'1\"x"));
     EXPECT_TRUE(Detail.isEmpty());
     EXPECT_FALSE(editor.hasUnsavedChanges());
 }

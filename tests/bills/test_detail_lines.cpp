@@ -230,6 +230,7 @@ TEST_F(DetailLinesTest, ALongDescriptionIsSplitOverTwoLines) {
     ASSERT_TRUE(lines.addEquipment(QStringLiteral("P-100"), false));
     EXPECT_EQ(
         linesOf(no).mid(2),
-        (QStringList{QStringLiteral("3:Item #P-40"), QStringLiteral("4:") + name45.left(40),
+        // The 40 characters end in a blank, which a text field does not keep.
+        (QStringList{QStringLiteral("3:Item #P-40"), QStringLiteral("4:") + name45.left(39),
                      QStringLiteral("5:Item #P-38 ") + name45.left(38), QStringLiteral("6:") + name45}));
 }

@@ -1,4 +1,5 @@
 // A new data folder: every table with its fields and orders, the fixed rows, and no overwriting.
+#include "OldTableFiles.h"
 #include "common/DataFolder.h"
 #include "common/Schema.h"
 
@@ -273,4 +274,172 @@ TEST_F(DataFolderTest, AFailureLeavesNoHalfMadeFolder) {
     notes.close();
     expectDbError([&] { createDataFolder(dataDir()); }, QStringLiteral("could not be made"));
     EXPECT_EQ(entries(dataDir()), QStringList{QStringLiteral("notes.txt")});
+}
+
+// ---- Checking the table files at start-up, and bringing a folder of an earlier version up to date ----
+
+namespace {
+
+// Replaces a table file of the folder by one as an earlier version made it, holding `rows`.
+void makeOld(const QString& dir, const QString& fileName, const QString& rows = QString()) {
+    const QString path = QDir(dir).filePath(fileName);
+    ASSERT_TRUE(QFile::remove(path));
+    createOldTableFile(path, *schema::find(fileName), rows);
+}
+
+// Replaces a table file by one whose definition was changed by `change`.
+void makeDamaged(const QString& dir, const QString& fileName, const std::function<void(TableDef&)>& change) {
+    const QString path = QDir(dir).filePath(fileName);
+    ASSERT_TRUE(QFile::remove(path));
+    TableDef def = *schema::find(fileName);
+    change(def);
+    db::createTableFile(path, def);
+}
+
+db::DbError::Kind kindOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const db::DbError& e) {
+        return e.kind();
+    }
+    return db::DbError::Kind::General;
+}
+
+} // namespace
+
+TEST_F(DataFolderTest, ANewFolderHoldsEachNumberOnceTrailingBlanksAside) {
+    createDataFolder(dataDir());
+    const DataFolderCheck check = checkDataFolder(dataDir());
+    EXPECT_TRUE(check.error.isEmpty());
+    EXPECT_TRUE(check.warnings.isEmpty());
+    connect(dataDir());
+    const std::pair<QString, QString> numbers[] = {
+        {schema::kOriginsFile, QStringLiteral("INSERT INTO Origins (OrNo) VALUES (?)")},
+        {schema::kCarriersFile, QStringLiteral("INSERT INTO Carriers (CaNo) VALUES (?)")},
+        {schema::kConsFile, QStringLiteral("INSERT INTO Cons (CoNo) VALUES (?)")},
+        {schema::kEquipFile, QStringLiteral("INSERT INTO Equip (EqPartNo) VALUES (?)")},
+        {schema::kLadingFile, QStringLiteral("INSERT INTO Lading (LaNo) VALUES (?)")},
+        {schema::kDetailFile, QStringLiteral("INSERT INTO Detail (DeLaNo, DeSubNo) VALUES (?, 1)")},
+    };
+    for (const auto& [file, insert] : numbers) {
+        SCOPED_TRACE(file.toStdString());
+        conn.transaction({file}, [&](db::Transaction& t) { t.exec(insert, {QStringLiteral("RIDGE")}); });
+        EXPECT_EQ(kindOf([&] {
+                      conn.transaction({file}, [&](db::Transaction& t) { t.exec(insert, {QStringLiteral("RIDGE ")}); });
+                  }),
+                  db::DbError::Kind::Duplicate);
+    }
+    // A bill has many lines, and the bill list many rows of one number.
+    conn.transaction({schema::kDetailFile, schema::kLadLUFile}, [](db::Transaction& t) {
+        t.exec(QStringLiteral("INSERT INTO Detail (DeLaNo, DeSubNo) VALUES ('RIDGE', 2)"));
+        t.exec(QStringLiteral("INSERT INTO LadLU (LaNo) VALUES ('X'), ('X')"));
+    });
+}
+
+TEST_F(DataFolderTest, AFolderOfAnEarlierVersionIsBroughtUpToDateWithEveryRow) {
+    createDataFolder(dataDir());
+    makeOld(dataDir(), schema::kCarriersFile,
+            QStringLiteral("INSERT INTO Carriers (CaNo, CaName) VALUES ('RIDGE ', 'Ridge Lines'), ('BLUE', 'Blue');"));
+    makeOld(dataDir(), schema::kLadingFile,
+            QStringLiteral("INSERT INTO Lading (LaNo, LaCaNo) VALUES ('BL-1', 'RIDGE'), ('BL-2 ', 'BLUE');"));
+    makeOld(dataDir(), schema::kDetailFile,
+            QStringLiteral("INSERT INTO Detail (DeLaNo, DeSubNo, DeDesc) VALUES ('BL-2', 1, 'a '), ('BL-2', 2, 'b');"));
+
+    const DataFolderCheck check = checkDataFolder(dataDir());
+    EXPECT_TRUE(check.error.isEmpty()) << check.error.toStdString();
+    EXPECT_TRUE(check.warnings.isEmpty());
+
+    connect(dataDir());
+    conn.transaction({schema::kLadingFile, schema::kCarriersFile}, [](db::Transaction& t) {
+        // "RIDGE " is the carrier that bill BL-1 names
+        EXPECT_EQ(t.scalar(QStringLiteral("SELECT count(*) FROM Lading l JOIN Carriers c ON c.CaNo = l.LaCaNo")), 2);
+    });
+    db::Table carriers(&conn);
+    carriers.setIndexFieldNames(QStringLiteral("CANO"));
+    open(carriers, *schema::find(schema::kCarriersFile));
+    ASSERT_TRUE(carriers.findKey({QStringLiteral("RIDGE")}));
+    EXPECT_EQ(carriers.asString(QStringLiteral("CaName")), QStringLiteral("Ridge Lines"));
+    EXPECT_EQ(kindOf([&] {
+                  conn.transaction({schema::kCarriersFile}, [](db::Transaction& t) {
+                      t.exec(QStringLiteral("INSERT INTO Carriers (CaNo) VALUES ('RIDGE')"));
+                  });
+              }),
+              db::DbError::Kind::Duplicate);
+    db::Table lines(&conn);
+    lines.setIndexFieldNames(QStringLiteral("DeLaNo;DeSubNo"));
+    open(lines, *schema::find(schema::kDetailFile));
+    lines.setFilter(QStringLiteral("DeLaNo"), QStringLiteral("BL-2"));
+    lines.setFiltered(true);
+    EXPECT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(lines.asString(QStringLiteral("DeDesc")), QStringLiteral("a ")); // kept as it was
+}
+
+TEST_F(DataFolderTest, NumbersHeldTwiceAreNamedAndEverythingElseGoesOn) {
+    createDataFolder(dataDir());
+    makeOld(dataDir(), schema::kCarriersFile,
+            QStringLiteral("INSERT INTO Carriers (CaNo) VALUES ('RIDGE'), ('RIDGE '), ('BLUE');"));
+    makeOld(dataDir(), schema::kDetailFile,
+            QStringLiteral("INSERT INTO Detail (DeLaNo, DeSubNo) VALUES ('BL-1', 1), ('BL-1', 2), ('BL-1', 2);"));
+    makeOld(dataDir(), schema::kLadingFile, QStringLiteral("INSERT INTO Lading (LaNo) VALUES ('BL-1');"));
+
+    const QStringList expected{
+        QStringLiteral("The table file \"Carriers.adt\" holds the same carrier number more than once: \"RIDGE\" "
+                       "(2 carriers). Please renumber or delete the extra carriers. Until then the program cannot "
+                       "keep two users from giving out the same carrier number."),
+        QStringLiteral("The table file \"Detail.ADT\" holds the same line number more than once: bill \"BL-1\" line 2 "
+                       "(2 lines). Please renumber or delete the extra lines. Until then the program cannot keep two "
+                       "users from giving out the same line number."),
+    };
+    for (int start = 0; start < 2; ++start) { // told again at every start while they are there
+        const DataFolderCheck check = checkDataFolder(dataDir());
+        EXPECT_TRUE(check.error.isEmpty());
+        EXPECT_EQ(check.warnings, expected);
+    }
+    // The bills were brought up to date all the same.
+    connect(dataDir());
+    EXPECT_EQ(kindOf([&] {
+                  conn.transaction({schema::kLadingFile}, [](db::Transaction& t) {
+                      t.exec(QStringLiteral("INSERT INTO Lading (LaNo) VALUES ('BL-1 ')"));
+                  });
+              }),
+              db::DbError::Kind::Duplicate);
+}
+
+TEST_F(DataFolderTest, ADamagedTableFileIsNamedWithItsField) {
+    struct Case {
+        std::function<void(TableDef&)> change;
+        QString error;
+    };
+    const Case cases[] = {
+        {[](TableDef& d) { d.fields.removeAt(5); },
+         QStringLiteral("The table file \"Lading.ADT\" is damaged: its field \"LaCaNo\" is missing.")},
+        {[](TableDef& d) { d.fields[1].type = db::FieldType::Memo; },
+         QStringLiteral("The table file \"Lading.ADT\" is damaged: its field \"LaDate\" is a memo field; it should "
+                        "be a date field.")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        createDataFolder(folder.path());
+        makeDamaged(folder.path(), schema::kLadingFile, c.change);
+        const DataFolderCheck check = checkDataFolder(folder.path());
+        EXPECT_EQ(check.error, c.error);
+    }
+    QTemporaryDir folder;
+    createDataFolder(folder.path());
+    QFile junk(QDir(folder.path()).filePath(schema::kEquipFile));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    junk.write(QByteArray(2048, 'x'));
+    junk.close();
+    EXPECT_EQ(checkDataFolder(folder.path()).error,
+              QStringLiteral("\"Equip.ADT\" is not a table file (the file is damaged or of another kind)."));
+}
+
+TEST_F(DataFolderTest, AFileAnotherWorkstationHoldsIsLeftForTheNextStart) {
+    createDataFolder(dataDir());
+    connect(dataDir());
+    db::Table list(&conn); // the bill list holds its table exclusively
+    open(list, *schema::find(schema::kLadLUFile));
+    const DataFolderCheck check = checkDataFolder(dataDir());
+    EXPECT_TRUE(check.error.isEmpty());
+    EXPECT_TRUE(check.warnings.isEmpty());
 }

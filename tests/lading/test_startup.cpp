@@ -1,6 +1,7 @@
 // The start-up checks without a window: connection, table files, data version, settings key,
 // update password; every failure with its message, and nothing written to the data folder.
 #include "LadingFixture.h"
+#include "OldTableFiles.h"
 #include "ScriptedDialogs.h"
 #include "lading/app/Startup.h"
 
@@ -107,6 +108,30 @@ TEST_F(LadingStartupFailure, FirstMissingFileInCheckOrderIsNamed) {
             folders.removeTable(file);
         expectFailure(folders, missingFileText(c.named, folders.dataDir));
     }
+}
+
+TEST_F(LadingStartupFailure, ADamagedTableFileIsNamedWithItsField) {
+    LadingFolders folders;
+    folders.removeTable(schema::kLadingFile);
+    db::TableDef lading = *schema::find(schema::kLadingFile);
+    lading.fields.removeAt(5); // LaCaNo
+    db::createTableFile(QDir(folders.dataDir).filePath(lading.fileName), lading);
+    expectFailure(folders,
+                  QStringLiteral("The table file \"Lading.ADT\" is damaged: its field \"LaCaNo\" is missing."));
+}
+
+TEST(LadingStartup, AFolderHoldingANumberTwiceIsToldSoAndStartUpGoesOn) {
+    LadingFolders folders;
+    folders.removeTable(schema::kCarriersFile);
+    createOldTableFile(QDir(folders.dataDir).filePath(schema::kCarriersFile), *schema::find(schema::kCarriersFile),
+                       QStringLiteral("INSERT INTO Carriers (CaNo) VALUES ('RIDGE'), ('RIDGE ');"));
+    ScriptedDialogs dialogs;
+    StartupRun s(folders);
+    EXPECT_TRUE(s.run());
+    ASSERT_EQ(dialogs.calls.size(), 1);
+    EXPECT_EQ(dialogs.calls.first().kind, ScriptedDialogs::Kind::Warning);
+    EXPECT_TRUE(dialogs.calls.first().text.contains(QStringLiteral("carrier number more than once: \"RIDGE\"")))
+        << dialogs.calls.first().text.toStdString();
 }
 
 TEST(LadingStartup, StagingTablesOfReportsAndLabelsAreNotRequired) {

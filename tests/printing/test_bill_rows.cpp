@@ -169,7 +169,7 @@ TEST_F(BillRowsTest, HeaderTextsAreComposedFromTheBillAndItsParties) {
         {"ShCountry", "USA    #: 937-555-0100"},
         {"OrRef", "(Ref./PO: PO-77)"},
         {"CaName", "Fast Freight"},
-        {"CaMessage", "#: 330-555-0199    (FAST) "},
+        {"CaMessage", "#: 330-555-0199    (FAST)"},
         {"CaHazmatRegNo", "HM-123"},
         {"CaAddress", "9 Dock St  Akron  44308"}, // empty second line and state leave two blanks
         {"CoName", "Acme Supply"},
@@ -214,7 +214,7 @@ TEST_F(BillRowsTest, PartsThatAreEmptyAreLeftOutOfTheJoinedLines) {
     addBill(QStringLiteral("J2"), {{"LaDestCoNo", QStringLiteral("D2")}});
 
     const Row j1 = rowsFor(QStringLiteral("J1")).at(0);
-    EXPECT_EQ(s(j1, "CaMessage"), QStringLiteral("    (C1) ")); // no telephone number
+    EXPECT_EQ(s(j1, "CaMessage"), QStringLiteral("    (C1)")); // no telephone number; no trailing blank kept
     EXPECT_EQ(s(j1, "CaAddress"), QString());
     EXPECT_EQ(s(j1, "CoDest"), QStringLiteral("Depot 12345"));
     EXPECT_EQ(s(j1, "LaVehNoLabel"), QStringLiteral("Pick-Up Date + Time"));

@@ -88,3 +88,14 @@ TEST(EquipmentClass, TheEntryAcceptsOnlyTheSmallIntegerRange) {
         EXPECT_EQ(dialogs.errors(), QStringList{message}) << bad;
     }
 }
+
+TEST_F(EquipmentTest, APartNumberIsTakenWhateverTrailingBlanksAreTyped) {
+    addRow(schema::kEquipFile, {{"EqPartNo", QStringLiteral("P-1")}, {"EqPartName", QStringLiteral("Pump")}});
+    addRow(schema::kEquipFile, {{"EqPartNo", QStringLiteral("P-2")}, {"EqPartName", QStringLiteral("Valve")}});
+    ASSERT_TRUE(Equip.locate(QStringLiteral("EqPartNo"), QStringLiteral("P-1")));
+    type("EqPartNo", QStringLiteral("P-2 "));
+    EXPECT_FALSE(list.post().ok);
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("\"P-2\" already exists. Please choose a different code.")});
+    EXPECT_EQ(parts(), (QStringList{"P-1", "P-2"}));
+    EXPECT_EQ(column(schema::kEquipFile, "EQPARTNO", "EqPartName"), (QStringList{"Pump", "Valve"}));
+}

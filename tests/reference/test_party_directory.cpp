@@ -160,10 +160,12 @@ TEST_F(PartyTest, PostRefusesABlankOrTakenNumberAndWritesNothing) {
 
     struct Case {
         QString typed;
+        QString kept; // a text field keeps no trailing blanks
         QString message;
     };
-    for (const Case& c :
-         {Case{QStringLiteral("   "), kBlankNumber}, Case{QStringLiteral("B"), alreadyExists("B")}}) {
+    for (const Case& c : {Case{QStringLiteral("   "), QString(), kBlankNumber},
+                          Case{QStringLiteral("B"), QStringLiteral("B"), alreadyExists("B")},
+                          Case{QStringLiteral("B  "), QStringLiteral("B"), alreadyExists("B")}}) {
         dialogs.clear();
         p->type(QStringLiteral("CaName"), QStringLiteral("Typed name"));
         p->type(QStringLiteral("CaNo"), c.typed);
@@ -176,7 +178,7 @@ TEST_F(PartyTest, PostRefusesABlankOrTakenNumberAndWritesNothing) {
                   QStringLiteral("Alpha"));
         EXPECT_EQ(billField(QStringLiteral("1"), "LaCaNo"), QStringLiteral("A"));
         EXPECT_TRUE(p->dir.hasUnsavedChanges());
-        EXPECT_EQ(p->current(), c.typed);
+        EXPECT_EQ(p->current(), c.kept);
         EXPECT_EQ(p->main.asString(QStringLiteral("CaName")), QStringLiteral("Typed name"));
         // Leaving the record is refused the same way.
         dialogs.clear();
@@ -237,6 +239,7 @@ TEST_F(PartyTest, AnOpenBillWithPendingEditsIsSavedBeforeItsPartyIsRenumbered) {
             openBill.save = [&] {
                 ++editorPosts;
                 Lading.post();
+                return true;
             };
         p->dir.setOpenBill(openBill);
 
@@ -453,4 +456,146 @@ TEST_F(PartyTest, EMailAndWebOpenTheAddressesOfTheCurrentRecord) {
     p->type(QStringLiteral("CoWeb"), QStringLiteral("https://customer.example"));
     EXPECT_FALSE(p->dir.openWeb(dir.path()));
     EXPECT_EQ(dialogs.errors().last(), QStringLiteral("Link was not successful."));
+}
+
+// ---- Numbers as fixed-width texts; several users on one data folder ----
+
+TEST_P(EachParty, ANumberIsTakenWhateverTrailingBlanksAreTyped) {
+    auto p = open(GetParam());
+    p->add(QStringLiteral("BLUELAKE"));
+    p->add(QStringLiteral("RIDGE"));
+    const QString field = p->cfg.directory.billFields.first();
+    addBill(QStringLiteral("BL-024104"), {{field.toLatin1().constData(), QStringLiteral("BLUELAKE")}});
+
+    p->go(QStringLiteral("BLUELAKE"));
+    p->type(p->no(), QStringLiteral("RIDGE "));
+    EXPECT_FALSE(p->dir.post().ok);
+    EXPECT_EQ(dialogs.errors(), QStringList{alreadyExists(QStringLiteral("RIDGE"))});
+    EXPECT_EQ(p->numbers(), (QStringList{"BLUELAKE", "RIDGE"}));
+    EXPECT_EQ(billField(QStringLiteral("BL-024104"), field.toLatin1().constData()), QStringLiteral("BLUELAKE"));
+
+    // A free number typed with a blank is saved without it, in the bills too.
+    p->type(p->no(), QStringLiteral("SHORE  "));
+    ASSERT_TRUE(p->dir.post().ok);
+    EXPECT_EQ(p->numbers(), (QStringList{"RIDGE", "SHORE"}));
+    EXPECT_EQ(billField(QStringLiteral("BL-024104"), field.toLatin1().constData()), QStringLiteral("SHORE"));
+}
+
+namespace {
+
+// Another workstation on the same data folder, with the same directory tab.
+struct OtherUser {
+    db::Connection conn;
+    std::unique_ptr<Party> party;
+    OtherUser(const QString& dataDir, PartyKind kind) {
+        conn.setConnectPath(dataDir);
+        conn.connect();
+        party = std::make_unique<Party>(conn, kind);
+    }
+};
+
+// The dialogs of a test that lets another user act while a confirmation is asked.
+struct DialogsWithHook : ScriptedDialogs {
+    std::function<void()> whileAsking;
+    Answer confirm(const QString& text) override {
+        if (whileAsking) whileAsking();
+        return ScriptedDialogs::confirm(text);
+    }
+};
+
+QString changedByOther(const QString& record) {
+    return record + QStringLiteral(" was changed by another user since you opened it. It now shows their changes "
+                                   "together with yours; please check it and save again.");
+}
+
+} // namespace
+
+TEST_F(PartyTest, AnotherUsersChangeIsNeitherOverwrittenNorLost) {
+    auto p = open(PartyKind::Carriers);
+    p->add(QStringLiteral("A"), QStringLiteral("Alpha"));
+    addBill(QStringLiteral("1"), {{"LaCaNo", QStringLiteral("A")}});
+    OtherUser other(dataDir, PartyKind::Carriers);
+
+    // I type a name; meanwhile the other user saves a telephone number.
+    p->go(QStringLiteral("A"));
+    p->type(QStringLiteral("CaName"), QStringLiteral("Alpha Freight"));
+    other.party->go(QStringLiteral("A"));
+    other.party->type(QStringLiteral("CaPhone"), QStringLiteral("555-0100"));
+    ASSERT_TRUE(other.party->dir.post().ok);
+
+    EXPECT_FALSE(p->dir.post().ok);
+    EXPECT_EQ(dialogs.errors(), QStringList{changedByOther(QStringLiteral("Carrier \"A\""))});
+    EXPECT_EQ(fieldOf(schema::kCarriersFile, "CaNo", QStringLiteral("A"), "CaName"), QStringLiteral("Alpha"));
+    // The record shows both, still to be saved; the next Post keeps both.
+    EXPECT_TRUE(p->dir.hasUnsavedChanges());
+    EXPECT_EQ(p->main.asString(QStringLiteral("CaName")), QStringLiteral("Alpha Freight"));
+    EXPECT_EQ(p->main.asString(QStringLiteral("CaPhone")), QStringLiteral("555-0100"));
+    ASSERT_TRUE(p->dir.post().ok);
+    EXPECT_EQ(fieldOf(schema::kCarriersFile, "CaNo", QStringLiteral("A"), "CaName"), QStringLiteral("Alpha Freight"));
+    EXPECT_EQ(fieldOf(schema::kCarriersFile, "CaNo", QStringLiteral("A"), "CaPhone"), QStringLiteral("555-0100"));
+
+    // I renumber A to B while the other user renumbers it to Z: my renumbering follows theirs.
+    dialogs.clear();
+    p->type(QStringLiteral("CaNo"), QStringLiteral("B"));
+    other.party->type(QStringLiteral("CaNo"), QStringLiteral("Z"));
+    ASSERT_TRUE(other.party->dir.post().ok);
+    EXPECT_FALSE(p->dir.post().ok);
+    EXPECT_EQ(dialogs.errors(), QStringList{changedByOther(QStringLiteral("Carrier \"A\""))});
+    EXPECT_EQ(billField(QStringLiteral("1"), "LaCaNo"), QStringLiteral("Z"));
+    EXPECT_EQ(p->current(), QStringLiteral("B"));
+    ASSERT_TRUE(p->dir.post().ok);
+    EXPECT_EQ(p->numbers(), QStringList{"B"});
+    EXPECT_EQ(billField(QStringLiteral("1"), "LaCaNo"), QStringLiteral("B"));
+}
+
+TEST_F(PartyTest, AnotherUsersDeletionIsToldWithWhatWasTyped) {
+    auto p = open(PartyKind::Consignees);
+    p->add(QStringLiteral("C1"), QStringLiteral("Cee"));
+    p->add(QStringLiteral("C2"));
+    OtherUser other(dataDir, PartyKind::Consignees);
+    p->go(QStringLiteral("C1"));
+    p->type(QStringLiteral("CoName"), QStringLiteral("Cee Corp"));
+    p->type(QStringLiteral("CoCity"), QStringLiteral("Erie"));
+    other.party->go(QStringLiteral("C1"));
+    dialogs.answers = {ui::Dialogs::Answer::Yes};
+    ASSERT_TRUE(other.party->dir.deleteCurrent());
+    dialogs.calls.clear();
+
+    EXPECT_TRUE(p->dir.post().ok); // nothing left to save: the user may move on
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{QStringLiteral("Consignee \"C1\" was deleted by another user, so your changes could not be "
+                                         "saved. What you typed: \"Cee Corp\", \"Erie\".")});
+    EXPECT_FALSE(p->dir.hasUnsavedChanges());
+    EXPECT_EQ(p->numbers(), QStringList{"C2"});
+}
+
+TEST_F(PartyTest, DeleteChecksTheBillsAgainWhereNoOtherUserCanChangeThem) {
+    auto p = open(PartyKind::Origins);
+    p->add(QStringLiteral("O1"));
+    p->add(QStringLiteral("O2"));
+    OtherUser other(dataDir, PartyKind::Origins);
+    DialogsWithHook asking;
+
+    // While I am asked, another user saves a bill with O1 as its other origin.
+    p->go(QStringLiteral("O1"));
+    asking.answers = {ui::Dialogs::Answer::Yes};
+    asking.whileAsking = [&] { addBill(QStringLiteral("B-7"), {{"LaRemitToOrNo", QStringLiteral("O1")}}); };
+    EXPECT_FALSE(p->dir.deleteCurrent());
+    EXPECT_EQ(asking.errors(), QStringList{deleteNotAllowed(QStringLiteral("O1"), QStringLiteral("B-7"))});
+    EXPECT_EQ(p->numbers(), (QStringList{"O1", "O2"}));
+
+    // ... or renumbers the origin I am deleting.
+    p->go(QStringLiteral("O2"));
+    asking.calls.clear();
+    asking.answers = {ui::Dialogs::Answer::Yes};
+    asking.whileAsking = [&] {
+        other.party->go(QStringLiteral("O2"));
+        other.party->type(QStringLiteral("OrNo"), QStringLiteral("O3"));
+        ASSERT_TRUE(other.party->dir.post().ok);
+    };
+    EXPECT_FALSE(p->dir.deleteCurrent());
+    EXPECT_EQ(asking.errors(),
+              QStringList{QStringLiteral("Origin \"O2\" was changed by another user since you opened it, so it was "
+                                         "not deleted. Please check it and delete it again.")});
+    EXPECT_EQ(p->numbers(), (QStringList{"O1", "O3"}));
 }

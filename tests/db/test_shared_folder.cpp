@@ -1,0 +1,473 @@
+// The table engine when several users share one data folder: texts as fixed-width fields, unique
+// orders, posts that never overwrite another user's change, filters as data, errors that name the
+// file concerned, table files checked against their definitions and brought up to date.
+#include "OldTableFiles.h"
+#include "platform/db/Db.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+using namespace db;
+
+namespace {
+
+const QString kParts = QStringLiteral("Parts.adt");
+const QString kLines = QStringLiteral("Lines.ADT");
+
+TableDef partsDef() {
+    TableDef d;
+    d.fileName = kParts;
+    d.tableName = QStringLiteral("Parts");
+    d.fields = {{QStringLiteral("PaNo"), FieldType::Text, 10},
+                {QStringLiteral("PaName"), FieldType::Text, 10},
+                {QStringLiteral("PaQty"), FieldType::SmallInt, 0},
+                {QStringLiteral("PaNotes"), FieldType::Memo, 0}};
+    d.orders = {{QStringLiteral("PANO"), {QStringLiteral("PaNo")}, true},
+                {QStringLiteral("PANAME"), {QStringLiteral("PaName")}}};
+    return d;
+}
+
+TableDef linesDef() {
+    TableDef d;
+    d.fileName = kLines;
+    d.tableName = QStringLiteral("Lines");
+    d.fields = {{QStringLiteral("LiPaNo"), FieldType::Text, 10}, {QStringLiteral("LiSub"), FieldType::SmallInt, 0}};
+    d.orders = {{QStringLiteral("LIPANO"), {QStringLiteral("LiPaNo"), QStringLiteral("LiSub")}, true}};
+    return d;
+}
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.message().toStdString();
+    }
+    return "no error";
+}
+
+DbError::Kind kindOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.kind();
+    }
+    return DbError::Kind::General;
+}
+
+class SharedFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        createTableFile(dir.filePath(kParts), partsDef());
+        createTableFile(dir.filePath(kLines), linesDef());
+        for (Connection* c : {&conn, &other}) {
+            c->setConnectPath(dir.path());
+            c->setBusyTimeoutMs(100);
+            c->connect();
+        }
+    }
+
+    // An open cursor on the parts, ordered by number.
+    std::unique_ptr<Table> parts(Connection& c) {
+        auto t = std::make_unique<Table>(&c);
+        t->setTableName(kParts);
+        t->setIndexFieldNames(QStringLiteral("PaNo"));
+        t->open();
+        return t;
+    }
+    void addPart(Table& t, const QString& no, const QString& name = QStringLiteral("x"), int qty = 1) {
+        t.append();
+        t.setString(QStringLiteral("PaNo"), no);
+        t.setString(QStringLiteral("PaName"), name);
+        t.setInteger(QStringLiteral("PaQty"), qty);
+        t.post();
+    }
+    // A statement run by itself, as another program would.
+    void sql(const QString& text, const QVariantList& params = {}) {
+        conn.transaction({kParts, kLines}, [&](Transaction& t) { t.exec(text, params); });
+    }
+
+    QTemporaryDir dir;
+    Connection conn;  // this user
+    Connection other; // another user on the same folder
+};
+
+} // namespace
+
+TEST(FixedWidthTexts, AreCutInWholeCharactersAndLoseTrailingBlanks) {
+    const QString clef = QString::fromUcs4(U"\U0001D11E"); // two UTF-16 units, one character
+    struct Case {
+        QString text;
+        int width;
+        QString stored;
+    };
+    const Case cases[] = {
+        {QStringLiteral("123456789") + clef, 10, QStringLiteral("123456789") + clef},
+        {QStringLiteral("1234567890") + clef, 10, QStringLiteral("1234567890")},
+        {QStringLiteral("12345678") + clef + clef + QStringLiteral("X"), 10, QStringLiteral("12345678") + clef + clef},
+        {clef + clef + clef, 2, clef + clef},
+        {QStringLiteral("RIDGE "), 10, QStringLiteral("RIDGE")},
+        {QStringLiteral("NEW YORK  X"), 10, QStringLiteral("NEW YORK")},
+        {QStringLiteral("   "), 10, QString()},
+        {QStringLiteral(" lead"), 10, QStringLiteral(" lead")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fitText(c.text, c.width), c.stored) << c.text.toStdString();
+        EXPECT_LE(charCount(fitText(c.text, c.width)), c.width);
+    }
+    EXPECT_EQ(leftChars(QStringLiteral("ab") + clef + QStringLiteral("cd"), 3), QStringLiteral("ab") + clef);
+    EXPECT_EQ(charCount(QStringLiteral("ab") + clef), 3);
+}
+
+TEST_F(SharedFolderTest, TextFieldsAreStoredAsFixedWidthTextsAndMemosAsTyped) {
+    const QString clef = QString::fromUcs4(U"\U0001D11E");
+    auto t = parts(conn);
+    t->append();
+    t->setString(QStringLiteral("PaNo"), QStringLiteral("123456789") + clef + QStringLiteral("0"));
+    t->setString(QStringLiteral("PaName"), QStringLiteral("RIDGE  "));
+    t->setString(QStringLiteral("PaNotes"), QStringLiteral("note  "));
+    t->post();
+    // Read back by the engine itself: valid text of 10 characters, no blank kept but in the memo.
+    Query q(&conn);
+    q.add(QStringLiteral("SELECT length(PaNo) AS n, PaNo, PaName, PaNotes FROM Parts"));
+    q.open();
+    EXPECT_EQ(q.asInteger(QStringLiteral("n")), 10);
+    EXPECT_EQ(q.asString(QStringLiteral("PaNo")), QStringLiteral("123456789") + clef);
+    EXPECT_EQ(q.asString(QStringLiteral("PaName")), QStringLiteral("RIDGE"));
+    EXPECT_EQ(q.asString(QStringLiteral("PaNotes")), QStringLiteral("note  "));
+}
+
+TEST_F(SharedFolderTest, AValueWithTrailingBlanksIsFoundByItsTrimmedForm) {
+    // As a file written before holds it.
+    sql(QStringLiteral("INSERT INTO Parts (PaNo, PaName) VALUES ('RIDGE ', 'old  ')"));
+    auto t = parts(conn);
+    EXPECT_TRUE(t->findKey({QStringLiteral("RIDGE")}));
+    EXPECT_TRUE(t->locate(QStringLiteral("PaName"), QStringLiteral("old")));
+    EXPECT_TRUE(t->locate(QStringLiteral("PaNo"), QStringLiteral("RIDGE   ")));
+    t->setFilter(QStringLiteral("PaNo"), QStringLiteral("RIDGE"));
+    t->setFiltered(true);
+    EXPECT_EQ(t->recordCount(), 1);
+    Query q(&conn);
+    q.add(QStringLiteral("SELECT count(*) AS n FROM Parts WHERE PaNo = :No"));
+    q.bind(QStringLiteral(":No"), QStringLiteral("RIDGE"));
+    q.open();
+    EXPECT_EQ(q.asInteger(QStringLiteral("n")), 1);
+}
+
+TEST_F(SharedFolderTest, AUniqueOrderHoldsEachNumberOnceTrailingBlanksAside) {
+    auto t = parts(conn);
+    addPart(*t, QStringLiteral("A"));
+    for (const QString& again : {QStringLiteral("A"), QStringLiteral("A  ")}) {
+        t->append();
+        t->setString(QStringLiteral("PaNo"), again);
+        t->setString(QStringLiteral("PaName"), QStringLiteral("typed"));
+        try {
+            t->post();
+            ADD_FAILURE() << "a second " << again.toStdString() << " was written";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::Duplicate);
+            EXPECT_EQ(e.fileName(), kParts);
+        }
+        EXPECT_EQ(t->state(), Table::State::Insert); // what was typed is still there
+        EXPECT_EQ(t->asString(QStringLiteral("PaName")), QStringLiteral("typed"));
+        t->cancel();
+    }
+    // A raw statement is held to it as well, and lines are unique per part and line number.
+    EXPECT_EQ(kindOf([&] { sql(QStringLiteral("INSERT INTO Parts (PaNo) VALUES ('A ')")); }), DbError::Kind::Duplicate);
+    sql(QStringLiteral("INSERT INTO Lines VALUES ('A', 1), ('A', 2), ('B', 1)"));
+    EXPECT_EQ(kindOf([&] { sql(QStringLiteral("UPDATE Lines SET LiSub = 1 WHERE LiSub = 2")); }),
+              DbError::Kind::Duplicate);
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
+TEST_F(SharedFolderTest, APostNeverOverwritesAnotherUsersChange) {
+    auto mine = parts(conn);
+    auto theirs = parts(other);
+    addPart(*mine, QStringLiteral("P1"), QStringLiteral("before"), 1);
+    ASSERT_TRUE(theirs->findKey({QStringLiteral("P1")}));
+
+    mine->edit();
+    mine->setString(QStringLiteral("PaName"), QStringLiteral("mine"));
+    theirs->edit();
+    theirs->setInteger(QStringLiteral("PaQty"), 7);
+    theirs->post();
+
+    try {
+        mine->post();
+        ADD_FAILURE() << "the other user's change was overwritten";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Changed);
+        EXPECT_NE(e.message().indexOf(kParts), -1);
+    }
+    // Nothing written; what was typed is kept in the edit.
+    EXPECT_EQ(theirs->asInteger(QStringLiteral("PaQty")), 7);
+    theirs->refreshRow();
+    EXPECT_EQ(theirs->asString(QStringLiteral("PaName")), QStringLiteral("before"));
+    EXPECT_EQ(mine->state(), Table::State::Edit);
+    EXPECT_EQ(mine->editedFields(), QStringList{QStringLiteral("PaName")});
+    EXPECT_EQ(mine->asString(QStringLiteral("PaName")), QStringLiteral("mine"));
+
+    // Read again: their change with what was typed on top; now it saves, keeping both.
+    QSignalSpy data(mine.get(), &Table::dataChanged);
+    ASSERT_TRUE(mine->reloadKeepingEdits());
+    EXPECT_GE(data.count(), 1);
+    EXPECT_EQ(mine->asInteger(QStringLiteral("PaQty")), 7);
+    EXPECT_EQ(mine->asString(QStringLiteral("PaName")), QStringLiteral("mine"));
+    mine->post();
+    ASSERT_TRUE(theirs->refreshRow());
+    EXPECT_EQ(theirs->asString(QStringLiteral("PaName")), QStringLiteral("mine"));
+    EXPECT_EQ(theirs->asInteger(QStringLiteral("PaQty")), 7);
+}
+
+TEST_F(SharedFolderTest, APostOfARowAnotherUserDeletedIsRefused) {
+    auto mine = parts(conn);
+    auto theirs = parts(other);
+    addPart(*mine, QStringLiteral("P1"));
+    mine->edit();
+    mine->setString(QStringLiteral("PaName"), QStringLiteral("mine"));
+    ASSERT_TRUE(theirs->findKey({QStringLiteral("P1")}));
+    theirs->deleteRecord();
+
+    EXPECT_EQ(kindOf([&] { mine->post(); }), DbError::Kind::Deleted);
+    EXPECT_EQ(mine->state(), Table::State::Edit);
+    EXPECT_FALSE(mine->reloadKeepingEdits());
+    EXPECT_EQ(mine->asString(QStringLiteral("PaName")), QStringLiteral("mine"));
+    mine->cancel();
+    mine->refresh();
+    EXPECT_EQ(mine->recordCount(), 0); // not written back
+    // A cursor still standing on it can neither edit it nor read it as if it were there.
+    addPart(*mine, QStringLiteral("P2"));
+    ASSERT_TRUE(theirs->findKey({QStringLiteral("P2")}));
+    mine->deleteRecord();
+    EXPECT_FALSE(theirs->refreshRow());
+    EXPECT_EQ(kindOf([&] { theirs->edit(); }), DbError::Kind::Deleted);
+}
+
+TEST_F(SharedFolderTest, AnEditStartsFromTheRowAsTheFileHoldsItNow) {
+    auto mine = parts(conn);
+    auto theirs = parts(other);
+    addPart(*theirs, QStringLiteral("P1"), QStringLiteral("first"));
+    ASSERT_TRUE(mine->findKey({QStringLiteral("P1")}));
+    EXPECT_EQ(mine->asString(QStringLiteral("PaName")), QStringLiteral("first"));
+    theirs->edit();
+    theirs->setString(QStringLiteral("PaName"), QStringLiteral("second"));
+    theirs->post();
+
+    mine->edit(); // what was read before the other user's change is not what gets edited
+    EXPECT_EQ(mine->asString(QStringLiteral("PaName")), QStringLiteral("second"));
+    mine->setInteger(QStringLiteral("PaQty"), 3);
+    mine->post();
+    EXPECT_EQ(mine->asString(QStringLiteral("PaName")), QStringLiteral("second"));
+}
+
+TEST_F(SharedFolderTest, APostWithACheckRunsInOneTransactionWithIt) {
+    auto mine = parts(conn);
+    addPart(*mine, QStringLiteral("New"));
+    auto theirs = parts(other);
+    // The check finds the first free number in the same transaction that writes it.
+    theirs->append();
+    theirs->setString(QStringLiteral("PaName"), QStringLiteral("theirs"));
+    theirs->post([&](Transaction& t) {
+        QString number = QStringLiteral("New");
+        for (int i = 1; t.scalar(QStringLiteral("SELECT 1 FROM Parts WHERE PaNo = ?"), {number}).isValid(); ++i)
+            number = QStringLiteral("New %1").arg(i);
+        theirs->setString(QStringLiteral("PaNo"), number);
+        t.exec(QStringLiteral("INSERT INTO Lines VALUES (?, 1)"), {number});
+    }, {kLines});
+    EXPECT_EQ(theirs->asString(QStringLiteral("PaNo")), QStringLiteral("New 1"));
+
+    // A check that refuses, or a write that fails, undoes everything and keeps the edit.
+    theirs->append();
+    theirs->setString(QStringLiteral("PaNo"), QStringLiteral("New"));
+    EXPECT_EQ(kindOf([&] {
+                  theirs->post([&](Transaction& t) { t.exec(QStringLiteral("INSERT INTO Lines VALUES ('X', 1)")); },
+                               {kLines});
+              }),
+              DbError::Kind::Duplicate);
+    EXPECT_EQ(theirs->state(), Table::State::Insert);
+    Query q(&conn);
+    q.add(QStringLiteral("SELECT LiPaNo FROM Lines ORDER BY LiPaNo"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.asString(QStringLiteral("LiPaNo")), QStringLiteral("New 1"));
+}
+
+TEST_F(SharedFolderTest, AFilterTakesItsValueAsData) {
+    auto t = parts(conn);
+    const QStringList numbers{QStringLiteral("A\"B"), QStringLiteral("C\\D"), QStringLiteral("E\nF"),
+                              QStringLiteral("G\"\"H"), QStringLiteral("I'J"), QStringLiteral("plain")};
+    for (const QString& no : numbers) addPart(*t, no);
+    t->setFiltered(true);
+    for (const QString& no : numbers) {
+        t->setFilter(QStringLiteral("PaNo"), no);
+        ASSERT_EQ(t->recordCount(), 1) << no.toStdString();
+        EXPECT_EQ(t->asString(QStringLiteral("PaNo")), no);
+        // Its text form reads back as the same filter (grids copy it to their own cursor).
+        Table copy(&conn);
+        copy.setTableName(kParts);
+        copy.setFilter(t->filter());
+        copy.setFiltered(true);
+        copy.open();
+        ASSERT_EQ(copy.recordCount(), 1) << t->filter().toStdString();
+        EXPECT_EQ(copy.asString(QStringLiteral("PaNo")), no);
+    }
+    // Texts written as before still read: the value is everything between the quotation marks.
+    t->setFilter(QStringLiteral("PaNo = \"A\"B\""));
+    EXPECT_EQ(t->recordCount(), 1);
+    t->setFilter(QStringLiteral("PaNo = 'I''J'"));
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
+TEST_F(SharedFolderTest, ATransactionNamesTheFileThatIsLockedOrDamaged) {
+    // Whichever file of the transaction is held, and in whichever order they are given.
+    for (const QString& held : {kParts, kLines}) {
+        SCOPED_TRACE(held.toStdString());
+        const QString path = dir.filePath(held);
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); // another writer
+        for (const QStringList& files : {QStringList{kParts, kLines}, QStringList{kLines, kParts}}) {
+            try {
+                conn.transaction(files, [](Transaction&) {});
+                ADD_FAILURE() << "no error";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.kind(), DbError::Kind::InUse);
+                EXPECT_EQ(e.fileName(), held);
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("The table file \"%1\" is in use by another program or window.").arg(held));
+            }
+        }
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        // A cursor holding the file exclusively.
+        Table ex(&other);
+        ex.setTableName(held);
+        ex.setExclusive(true);
+        ex.open();
+        EXPECT_EQ(errorOf([&] { conn.transaction({kParts, kLines}, [](Transaction&) {}); }),
+                  QStringLiteral("The table file \"%1\" is in use by another program or window.").arg(held).toStdString());
+        ex.close();
+        sqlite3_close(h);
+    }
+    // A damaged file.
+    QFile junk(dir.filePath(kLines));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    try {
+        conn.transaction({kParts, kLines}, [](Transaction& t) { t.exec(QStringLiteral("SELECT * FROM Parts")); });
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Damaged);
+        EXPECT_EQ(e.fileName(), kLines);
+    }
+}
+
+TEST_F(SharedFolderTest, OpeningAFileChecksItsFieldsAgainstItsDefinition) {
+    struct Case {
+        FieldDef wanted;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("PaWeight"), FieldType::Float, 0},
+         "The table file \"Parts.adt\" is damaged: its field \"PaWeight\" is missing."},
+        {{QStringLiteral("PaQty"), FieldType::Date, 0},
+         "The table file \"Parts.adt\" is damaged: its field \"PaQty\" is a small integer field; it should be a "
+         "date field."},
+        {{QStringLiteral("PaName"), FieldType::Text, 30},
+         "The table file \"Parts.adt\" is damaged: its field \"PaName\" is a text field of 10 characters; it "
+         "should be a text field of 30 characters."},
+    };
+    for (const Case& c : cases) {
+        TableDef def = partsDef();
+        def.fields << c.wanted;
+        Connection checked;
+        checked.setConnectPath(dir.path());
+        checked.setTableDefinitions([&](const QString& file) { return file == kParts ? &def : nullptr; });
+        checked.connect();
+        Table t(&checked);
+        t.setTableName(kParts);
+        EXPECT_EQ(errorOf([&] { t.open(); }), c.message);
+        EXPECT_FALSE(t.isOpen());
+        t.setTableName(kLines); // no definition: not checked
+        t.open();
+    }
+    // The file as defined opens.
+    const TableDef def = partsDef();
+    Connection checked;
+    checked.setConnectPath(dir.path());
+    checked.setTableDefinitions([&](const QString&) { return &def; });
+    checked.connect();
+    Table t(&checked);
+    t.setTableName(kParts);
+    t.open();
+}
+
+TEST_F(SharedFolderTest, AnOldFileIsBroughtUpToDateKeepingEveryRow) {
+    const QString path = dir.filePath(QStringLiteral("Old.adt"));
+    TableDef def = partsDef();
+    def.fileName = QStringLiteral("Old.adt");
+    def.tableName = QStringLiteral("Old");
+    createOldTableFile(path, def,
+                       QStringLiteral("INSERT INTO Old (rowid, PaNo, PaName) VALUES (5, 'RIDGE ', 'a'), (9, 'B', 'b'), "
+                                      "(12, 'C', 'c'); DELETE FROM Old WHERE rowid = 9;"));
+    EXPECT_TRUE(upgradeTableFile(path, def).isEmpty());
+    Table t(&conn);
+    t.setTableName(QStringLiteral("Old.adt"));
+    t.setIndexFieldNames(QStringLiteral("PaNo"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 2);
+    ASSERT_TRUE(t.findKey({QStringLiteral("RIDGE")}));
+    EXPECT_EQ(t.bookmark(), 5); // row ids kept
+    ASSERT_TRUE(t.findKey({QStringLiteral("C")}));
+    EXPECT_EQ(t.bookmark(), 12);
+    t.append();
+    t.setString(QStringLiteral("PaNo"), QStringLiteral("RIDGE"));
+    EXPECT_EQ(kindOf([&] { t.post(); }), DbError::Kind::Duplicate);
+    t.cancel();
+    t.close();
+    // Up to date: nothing more to do, and nothing written.
+    const QDateTime written = QFileInfo(path).lastModified();
+    EXPECT_TRUE(upgradeTableFile(path, def).isEmpty());
+    EXPECT_EQ(QFileInfo(path).lastModified(), written);
+}
+
+TEST_F(SharedFolderTest, AnOldFileHoldingANumberTwiceKeepsAPlainOrderAndSaysWhich) {
+    const QString path = dir.filePath(QStringLiteral("Old.adt"));
+    TableDef def = partsDef();
+    def.fileName = QStringLiteral("Old.adt");
+    def.tableName = QStringLiteral("Old");
+    createOldTableFile(path, def,
+                       QStringLiteral("INSERT INTO Old (PaNo) VALUES ('RIDGE'), ('RIDGE '), ('X'), ('Y'), ('Y'), ('Y'), "
+                                      "(NULL), (NULL);"));
+    for (int start = 0; start < 2; ++start) { // said again at every start until they are gone
+        const QVector<DuplicateKey> twice = upgradeTableFile(path, def);
+        ASSERT_EQ(twice.size(), 2);
+        EXPECT_EQ(twice.at(0).fileName, QStringLiteral("Old.adt"));
+        EXPECT_EQ(twice.at(0).values, QStringList{QStringLiteral("RIDGE")});
+        EXPECT_EQ(twice.at(0).count, 2);
+        EXPECT_EQ(twice.at(1).values, QStringList{QStringLiteral("Y")});
+        EXPECT_EQ(twice.at(1).count, 3);
+    }
+    Table t(&conn);
+    t.setTableName(QStringLiteral("Old.adt"));
+    t.setIndexFieldNames(QStringLiteral("PaNo")); // the order is there, if not unique yet
+    t.open();
+    EXPECT_EQ(t.recordCount(), 8);
+    t.close();
+    // Once the extra records are gone, the order becomes unique.
+    conn.transaction({QStringLiteral("Old.adt")}, [](Transaction& x) {
+        x.exec(QStringLiteral("DELETE FROM Old WHERE PaNo IN ('RIDGE', 'Y') AND rowid NOT IN (1, 4)"));
+    });
+    EXPECT_TRUE(upgradeTableFile(path, def).isEmpty());
+    EXPECT_EQ(kindOf([&] {
+                  conn.transaction({QStringLiteral("Old.adt")},
+                                   [](Transaction& x) { x.exec(QStringLiteral("INSERT INTO Old (PaNo) VALUES ('X')")); });
+              }),
+              DbError::Kind::Duplicate);
+}
