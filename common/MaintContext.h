@@ -2,6 +2,7 @@
 // Plain data only: it crosses the module boundary as a copy.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <cstring>
@@ -13,8 +14,13 @@ template <int N> struct ShortText {
     unsigned char length = 0;
     char chars[N] = {};
 
+    // The first N characters (code points, never half of one); "?" for one the code page lacks.
     void set(const QString& text) {
-        const QByteArray bytes = text.left(N).toLatin1();
+        QByteArray bytes;
+        for (const char32_t c : text.toUcs4()) {
+            if (bytes.size() == N) break;
+            bytes += c < 0x100 ? static_cast<char>(c) : '?';
+        }
         length = static_cast<unsigned char>(bytes.size());
         std::memset(chars, 0, sizeof chars);
         std::memcpy(chars, bytes.constData(), static_cast<size_t>(bytes.size()));

@@ -1,5 +1,7 @@
 #include "common/Routines.h"
 
+#include "platform/db/DbTypes.h"
+
 #include "platform/os/Shell.h"
 #include "platform/ui/Dialogs.h"
 
@@ -206,14 +208,12 @@ int MonthFromName(const QString& text) {
 QString PadToWidth(const QString& text, int width) {
     if (width <= 0)
         return QString();
-    return text.leftJustified(width, u' ', true);
+    const QString cut = db::leftChars(text, width); // whole characters, never half of one
+    return cut + QString(width - db::charCount(cut), u' ');
 }
 
 QString TrimTrailingBlanks(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    return text.left(end);
+    return db::fitText(text, 0); // as a text field is written: no width, no trailing blanks
 }
 
 QString LettersAndDigits(const QString& text) {

@@ -38,7 +38,9 @@ inline const QString kShipperFile = QStringLiteral("Shipper.ADT");
 // Sub-folder of the data folder that holds the logo bitmaps.
 inline const QString kLogosFolder = QStringLiteral("logos");
 
-// All fourteen tables, in file-name order.
+// All fourteen tables, in file-name order. The orders on the numbers that must be unique (OrNo,
+// CaNo, CoNo, EqPartNo, LaNo, and DeLaNo with DeSubNo) are unique orders: several users on one
+// data folder can never give out the same number twice.
 const QVector<db::TableDef>& allTables();
 
 // The table stored in a file (file name compared without regard to case); nullptr when none.

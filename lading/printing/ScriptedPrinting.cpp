@@ -1,6 +1,7 @@
 #include "lading/printing/ScriptedPrinting.h"
 
 #include "common/Connect.h"
+#include "common/DataFolder.h"
 #include "common/MaintContext.h"
 #include "common/Schema.h"
 #include "common/Routines.h"
@@ -85,6 +86,9 @@ QString checkFolder(db::Connection& conn, const QString& dataDir, bool withSumma
         if (!QFileInfo(conn.filePath(file)).isFile())
             return QStringLiteral("Database file \"%1\" cannot be found in directory \"%2\".")
                 .arg(file, native(dataDir));
+    // As at start-up: a damaged file is named with its field; a file of an earlier version is
+    // brought up to date (numbers held twice are the window's to tell).
+    if (const DataFolderCheck files = checkDataFolder(dataDir); !files.error.isEmpty()) return files.error;
 
     db::Table control(&conn);
     control.setTableName(schema::kControlFile);
@@ -127,6 +131,7 @@ ScriptedResult openDataFolder(db::Connection& conn, const QString& dataDir, cons
         } else {
             result.dataDir = QFileInfo(dataDir).absoluteFilePath();
             conn.setConnectPath(result.dataDir);
+            conn.setTableDefinitions(&schema::find); // a damaged file is refused with its name and field
             conn.connect();
         }
         result.error = checkFolder(conn, result.dataDir, withSummary);

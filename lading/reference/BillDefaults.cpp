@@ -79,8 +79,8 @@ bool BillDefaults::loadSettings() {
     };
     loaded.refPO = choice(read(kDefRefPO), 2);
     loaded.carrier = choice(read(kDefCarrier), 3);
-    loaded.vehNoData = read(kDefVehNoData).left(kVehNoDataWidth);
-    loaded.routeData = read(kDefRouteData).left(kRouteDataWidth);
+    loaded.vehNoData = db::leftChars(read(kDefVehNoData), kVehNoDataWidth);
+    loaded.routeData = db::leftChars(read(kDefRouteData), kRouteDataWidth);
     m_settings = m_written = loaded;
     if (!ok)
         ui::dialogs().error(QStringLiteral("The settings of the Defaults tab could not be read from \"%1\".")
@@ -90,8 +90,8 @@ bool BillDefaults::loadSettings() {
 
 void BillDefaults::setSettings(const DefaultsSettings& settings) {
     m_settings = settings;
-    m_settings.vehNoData.truncate(kVehNoDataWidth);
-    m_settings.routeData.truncate(kRouteDataWidth);
+    m_settings.vehNoData = db::leftChars(m_settings.vehNoData, kVehNoDataWidth);
+    m_settings.routeData = db::leftChars(m_settings.routeData, kRouteDataWidth);
 }
 
 bool BillDefaults::hasUnsavedChanges() const {

@@ -1,3 +1,4 @@
+#include "common/MaintContext.h"
 #include "common/Routines.h"
 
 #include "QtPrinters.h"
@@ -135,6 +136,10 @@ TEST(TextFiltersTest, PadTrimAndLettersAndDigits) {
     EXPECT_EQ(PadToWidth(QStringLiteral("abc"), 0), QString());
     EXPECT_EQ(PadToWidth(QStringLiteral("abc"), -1), QString());
     EXPECT_EQ(PadToWidth(QString(), 2), QStringLiteral("  "));
+    // Widths count characters, never half of one: the clef takes two UTF-16 units.
+    const QString clef = QString::fromUcs4(U"\U0001D11E");
+    EXPECT_EQ(PadToWidth(QStringLiteral("ab") + clef + QStringLiteral("cd"), 3), QStringLiteral("ab") + clef);
+    EXPECT_EQ(PadToWidth(clef, 3), clef + QStringLiteral("  "));
 
     EXPECT_EQ(TrimTrailingBlanks(QStringLiteral(" a b  ")), QStringLiteral(" a b"));
     EXPECT_EQ(TrimTrailingBlanks(QStringLiteral("    ")), QString());
@@ -143,6 +148,17 @@ TEST(TextFiltersTest, PadTrimAndLettersAndDigits) {
     EXPECT_EQ(LettersAndDigits(QStringLiteral("Joe's Freight, Inc. #7 \u00E9t\u00E9_2024!")),
               QStringLiteral("JoesFreightInc7t2024"));
     EXPECT_EQ(LettersAndDigits(QStringLiteral("-- ..")), QString());
+}
+
+TEST(ContextText, HoldsWholeCharactersUpToItsWidth) {
+    const QString clef = QString::fromUcs4(U"\U0001D11E"); // not in the code page: one "?"
+    ShortText<3> t;
+    t.set(QStringLiteral("ab") + clef + QStringLiteral("cd"));
+    EXPECT_EQ(t.get(), QStringLiteral("ab?"));
+    t.set(clef + clef + clef + clef);
+    EXPECT_EQ(t.get(), QStringLiteral("???"));
+    t.set(QStringLiteral("\u00E9t\u00E9!"));
+    EXPECT_EQ(t.get(), QStringLiteral("\u00E9t\u00E9"));
 }
 
 class LaunchProgramTest : public ::testing::Test {

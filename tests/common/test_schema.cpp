@@ -92,6 +92,16 @@ TEST(Schema, EveryTableIsWellFormed) {
     }
 }
 
+TEST(Schema, TheNumbersThatMustBeUniqueHaveUniqueOrders) {
+    QStringList unique;
+    for (const TableDef& t : schema::allTables())
+        for (const db::OrderDef& o : t.orders)
+            if (o.unique) unique << t.fileName + QLatin1Char(':') + o.fields.join(QLatin1Char(';'));
+    unique.sort();
+    EXPECT_EQ(unique, (QStringList{"Carriers.adt:CaNo", "Cons.adt:CoNo", "Detail.ADT:DeLaNo;DeSubNo",
+                                   "Equip.ADT:EqPartNo", "Lading.ADT:LaNo", "Origins.ADT:OrNo"}));
+}
+
 TEST(Schema, EveryTableHasAllItsFields) {
     const std::pair<const char*, int> counts[] = {
         {"Carriers.adt", 23}, {"Cons.adt", 24},  {"Control.adt", 2},    {"Defaults.ADT", 10},

@@ -120,6 +120,15 @@ TEST_F(ScriptedTest, UnusableFoldersAreNamed) {
     EXPECT_EQ(prepareBillRows(run, QString(), QStringLiteral("B'1"), programDir()).error,
               QStringLiteral("The data folder \"%1\" named in WyloConnect.ini cannot be used.")
                   .arg(QDir::toNativeSeparators(missing)));
+
+    // A damaged bill file is named with its field before any bill is read.
+    run.disconnect();
+    ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(schema::kLadingFile)));
+    db::TableDef lading = *schema::find(schema::kLadingFile);
+    lading.fields.removeAt(5); // LaCaNo
+    db::createTableFile(QDir(dir.path()).filePath(lading.fileName), lading);
+    EXPECT_EQ(prepareBillRows(run, dir.path(), QStringLiteral("B'1")).error,
+              QStringLiteral("The table file \"Lading.ADT\" is damaged: its field \"LaCaNo\" is missing."));
     EXPECT_TRUE(dialogs.calls.isEmpty()); // nothing was shown
 }
 
