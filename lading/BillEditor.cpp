@@ -495,7 +495,11 @@ bool BillEditor::BtnBillPostClick() {
                 EFLaDate->setFocus();
         }
     }
-    return m_logic.post();
+    const bool wasOpen = m_logic.isOpen();
+    const bool saved = m_logic.post();
+    // Another user deleted the bill meanwhile (the clerk has been told): back to the list.
+    if (!starting && wasOpen && !m_logic.isOpen()) BtnBillEditClick();
+    return saved;
 }
 
 void BillEditor::BtnBillCloseClick() {

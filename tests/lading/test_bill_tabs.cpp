@@ -427,6 +427,30 @@ TEST(BillTabs, DetailCellsTakeWhatTheirFieldsHold) {
     EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeClass"), QStringList{"77.5"});
 }
 
+// A bill another user deleted while it was open: its Post tells what was typed and goes back to
+// the list, which no longer holds it.
+TEST(BillTabs, BillDeletedByAnotherUserGoesBackToTheList) {
+    LadingFolders folders;
+    folders.addBill(QStringLiteral("BL-1"));
+    folders.addBill(QStringLiteral("BL-2"));
+    Desk desk(folders);
+    desk.selectBill(QStringLiteral("BL-1"));
+    desk.type(QStringLiteral("EFLaCoRef"), QStringLiteral("PO 1"));
+    {
+        db::Query other(&folders.conn); // the second workstation
+        other.add(QStringLiteral("DELETE FROM Lading WHERE LaNo = :No"));
+        other.bind(QStringLiteral(":No"), QStringLiteral("BL-1"));
+        ASSERT_EQ(other.execute(), 1);
+    }
+    desk.click(QStringLiteral("BtnBillPost"));
+    ASSERT_EQ(desk.dialogs.errors().size(), 1);
+    EXPECT_TRUE(desk.dialogs.errors().first().contains(QStringLiteral("deleted by another user")))
+        << desk.dialogs.errors().first().toStdString();
+    EXPECT_TRUE(desk.dialogs.errors().first().contains(QStringLiteral("PO 1")));
+    EXPECT_TRUE(desk.shown(QStringLiteral("PnlBillLU")));
+    EXPECT_EQ(desk.listColumn(0), QStringList{"BL-2"});
+}
+
 TEST(BillTabs, TypedDateIsStoredAndShownAsMmDdYyyy) {
     LadingFolders folders;
     Desk desk(folders);
