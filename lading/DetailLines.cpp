@@ -43,6 +43,18 @@ bool isNumeric(int column) {
 const QString kDeSubNo = QStringLiteral("DeSubNo");
 constexpr qint64 kMaxUnits = 32767; // DeUnits is a small integer
 
+// At most so many characters (code points, never a split one), as the text fields hold them.
+class CharacterLimit : public QValidator {
+public:
+    CharacterLimit(int characters, QObject* parent) : QValidator(parent), m_characters(characters) {}
+    State validate(QString& input, int&) const override {
+        return QStringView(input).toUcs4().size() <= m_characters ? Acceptable : Invalid;
+    }
+
+private:
+    int m_characters;
+};
+
 // Cells are typed into an entry field that takes only what the line's field can hold.
 class CellDelegate : public QStyledItemDelegate {
 public:
@@ -58,10 +70,10 @@ public:
                 new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), edit));
             break;
         case kHazMat:
-            edit->setMaxLength(5);
+            edit->setValidator(new CharacterLimit(5, edit));
             break;
         case kDesc:
-            edit->setMaxLength(50);
+            edit->setValidator(new CharacterLimit(50, edit));
             break;
         default: // weight, rate or class: floating-point fields
             edit->setValidator(new QRegularExpressionValidator(

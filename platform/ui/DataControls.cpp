@@ -151,6 +151,9 @@ DbEdit::DbEdit(const QString& name, QWidget* parent)
     setObjectName(name);
     setValidator(new TypingValidator(this, [this](QString& s) {
         if (m_upper) s = s.toUpper();
+        // The width counts characters, not UTF-16 units: a character outside the basic range is
+        // one character and is never split.
+        if (m_limit > 0 && QStringView(s).toUcs4().size() > m_limit) return false;
         return typable(s);
     }));
     connect(this, &QLineEdit::textEdited, this, &DbEdit::userEdited);
@@ -160,9 +163,15 @@ DbEdit::DbEdit(const QString& name, QWidget* parent)
 void DbEdit::setWidth(int characters) {
     m_width = characters;
     if (characters > 0)
-        setMaxLength(characters);
+        limitTo(characters);
     else
         m_link->refresh();
+}
+
+void DbEdit::limitTo(int characters) {
+    m_limit = characters;
+    // Room for every character to take two UTF-16 units; the validator counts the characters.
+    setMaxLength(characters > 0 ? std::min(2 * characters, 32767) : 32767);
 }
 
 void DbEdit::setUpperCase(bool on) {
@@ -352,7 +361,7 @@ void DbEdit::load() {
     if (m_link->isBound() && m_link->table()->isOpen()) {
         const db::FieldDef& def = m_link->table()->fieldDef(m_link->field());
         if (m_width <= 0 && m_picture.kind == Picture::None)
-            setMaxLength(def.type == db::FieldType::Text && def.width > 0 ? def.width : 32767);
+            limitTo(def.type == db::FieldType::Text && def.width > 0 ? def.width : 0);
         if (m_link->hasValue()) shown = shownText();
     }
     if (shown != text()) setText(shown);

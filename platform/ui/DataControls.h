@@ -110,6 +110,8 @@ public:
 
     // Maximum length in characters (0: the field's width).
     void setWidth(int characters);
+    // The characters (code points) the field takes at most; 0 when there is no limit.
+    int characterLimit() const { return m_limit; }
     // Forces letters to upper case while typing.
     void setUpperCase(bool on);
     bool upperCase() const { return m_upper; }
@@ -156,6 +158,8 @@ private:
     bool writeText(const QString& text, bool quiet);
     bool textWritesAtOnce() const;
     void applyValidator();
+    // Takes at most `characters` characters (code points); 0: no limit.
+    void limitTo(int characters);
 
     FieldLink* m_link;
     QString m_mask;
@@ -163,6 +167,7 @@ private:
     std::optional<std::pair<qint64, qint64>> m_range;
     QString m_caption;
     int m_width = 0;
+    int m_limit = 0; // characters (code points) the field takes; 0: no limit
     bool m_upper = false;
     bool m_blankAllowed = false;
     bool m_fraction = false;

@@ -421,7 +421,23 @@ TEST(BillTabs, DetailCellsTakeWhatTheirFieldsHold) {
     desk.typeCell(0, 0, QStringLiteral("32767"));
     desk.typeCell(0, 3, QStringLiteral("1234567890.25"));
     desk.typeCell(0, 4, QStringLiteral("77.5"));
+    // The description holds 50 characters, one outside the basic range among them.
+    const QString fifty = QString(49, QLatin1Char('d')) + QStringLiteral("\U0001D11E");
+    {
+        DetailGrid* grid = desk.grid();
+        const QModelIndex cell = grid->model()->index(0, 2);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->insert(fifty);
+        editor->insert(QStringLiteral("x")); // the 51st character is refused
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     desk.click(QStringLiteral("BtnBillPost"));
+    EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeDesc"), QStringList{fifty});
     EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeUnits"), QStringList{"32767"});
     EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeWeight"), QStringList{"1234567890.25"});
     EXPECT_EQ(folders.billLines(QStringLiteral("BL-1"), "DeClass"), QStringList{"77.5"});

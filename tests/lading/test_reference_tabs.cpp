@@ -180,7 +180,7 @@ TEST(ReferenceTabs, GridsAndEditorsAsGiven) {
                   {"EFEqPartName", 40, false}, {"EFShRemState", 2, true},      {"EFDefNoPrefix", 5, false}};
     for (const auto& f : fields) {
         auto* edit = desk.find<ui::DbEdit>(QString::fromLatin1(f.field));
-        EXPECT_EQ(edit->maxLength(), f.maxLength) << f.field;
+        EXPECT_EQ(edit->characterLimit(), f.maxLength) << f.field;
         EXPECT_EQ(edit->upperCase(), f.upper) << f.field;
     }
     EXPECT_EQ(desk.find<ui::DbEdit>(QStringLiteral("EFCaCODFee"))->pictureMask(),

@@ -195,7 +195,8 @@ TEST_F(DataControlsTest, WidthComesFromTheFieldUnlessSetAndUpperCaseIsForcedWhil
     ui::DbEdit state(QStringLiteral("EFPaState"));
     state.setUpperCase(true);
     state.setDataField(&parts, kState);
-    EXPECT_EQ(state.maxLength(), 2);
+    EXPECT_EQ(state.characterLimit(), 2);
+    EXPECT_EQ(ui::DbEdit().characterLimit(), 0);
     EXPECT_EQ(ui::DbEdit().maxLength(), 32767);
 
     QTest::keyClicks(&state, QStringLiteral("tx7"));
@@ -205,9 +206,21 @@ TEST_F(DataControlsTest, WidthComesFromTheFieldUnlessSetAndUpperCaseIsForcedWhil
     ui::DbEdit name(QStringLiteral("EFPaName"));
     name.setWidth(4);
     name.setDataField(&parts, kName);
-    EXPECT_EQ(name.maxLength(), 4);
+    EXPECT_EQ(name.characterLimit(), 4);
     name.setWidth(0); // back to the field's width
-    EXPECT_EQ(name.maxLength(), 30);
+    EXPECT_EQ(name.characterLimit(), 30);
+
+    // The width counts characters: one outside the basic range fills one place and is never split.
+    ui::DbEdit ten(QStringLiteral("EFPaName"));
+    ten.setWidth(10);
+    ten.setDataField(&parts, kName);
+    ten.selectAll();
+    QTest::keyClicks(&ten, QStringLiteral("123456789"));
+    ten.insert(QStringLiteral("\U0001D11E"));
+    ten.insert(QStringLiteral("x")); // an eleventh character is refused
+    EXPECT_EQ(ten.text(), QStringLiteral("123456789\U0001D11E"));
+    ASSERT_TRUE(ten.commit());
+    EXPECT_EQ(parts.asString(kName), QStringLiteral("123456789\U0001D11E"));
 }
 
 struct MaskCase {
