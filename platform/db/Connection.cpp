@@ -216,7 +216,7 @@ void bindAll(sqlite3_stmt* s, const QVariantList& params) {
 }
 } // namespace
 
-int Transaction::exec(const QString& sql, const QVariantList& params) {
+sqlite3_stmt* Transaction::prepareBound(const QString& sql, const QVariantList& params) {
     sqlite3_stmt* s = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(m_h, utf8.constData(), static_cast<int>(utf8.size()), &s, nullptr) != SQLITE_OK) {
@@ -224,6 +224,11 @@ int Transaction::exec(const QString& sql, const QVariantList& params) {
         throw errorFor(sqlite3_errcode(m_h), msg, pathFor(msg), QStringLiteral("Preparing a statement"));
     }
     bindAll(s, params);
+    return s;
+}
+
+int Transaction::exec(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* s = prepareBound(sql, params);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     }
@@ -237,13 +242,7 @@ int Transaction::exec(const QString& sql, const QVariantList& params) {
 }
 
 QVariantList Transaction::firstRow(const QString& sql, const QVariantList& params) {
-    sqlite3_stmt* s = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_h, utf8.constData(), static_cast<int>(utf8.size()), &s, nullptr) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
-        throw errorFor(sqlite3_errcode(m_h), msg, pathFor(msg), QStringLiteral("Preparing a statement"));
-    }
-    bindAll(s, params);
+    sqlite3_stmt* s = prepareBound(sql, params);
     QVariantList row;
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW)

@@ -13,6 +13,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -100,6 +101,8 @@ private:
     // The file a failed statement concerns: the one holding the table the engine names, else
     // the first of the transaction.
     QString pathFor(const QString& engineMessage) const;
+    // The statement prepared with its parameters bound; raises DbError naming the file.
+    sqlite3_stmt* prepareBound(const QString& sql, const QVariantList& params);
     sqlite3* m_h;
     QStringList m_paths;
 };
