@@ -438,10 +438,11 @@ bool BillEditorLogic::saveLine() {
 }
 
 bool BillEditorLogic::doPost() {
+    // A header written now was checked against the file by its own write; one left unchanged is
+    // read again, so a renumbering by another user is seen here and a deletion closes it.
+    const bool headerWritten = m_cur.lading.isOpen() && isEditing(m_cur.lading);
     if (!saveHeader() || !saveLine()) return false;
-    // A bill saved or left unchanged shows what the file holds now: a renumbering by another user
-    // is seen here, a deletion closes it.
-    if (isOpen() && m_cur.lading.isOpen() && !m_cur.lading.refreshRow()) {
+    if (!headerWritten && isOpen() && m_cur.lading.isOpen() && !m_cur.lading.refreshRow()) {
         ui::dialogs().error(lading::RecordName(QStringLiteral("Bill"), m_billNo) +
                             QStringLiteral(" was deleted by another user."));
         closeDeletedBill();
