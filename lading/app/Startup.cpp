@@ -53,7 +53,28 @@ void Startup::setProgramDir(const QString& dir) { m_ctx.ProgramDir.set(dir); }
 
 bool Startup::connect() {
     ConnectToDataDir(m_ctx, m_conn);
-    return m_ctx.Connected != 0;
+    return checkDataFolderWritable() && m_ctx.Connected != 0;
+}
+
+bool Startup::checkDataFolderWritable() {
+    const QFileInfo folder(m_ctx.DataDir.get());
+    if (!folder.isDir())
+        return true; // the connection has said what is wrong
+    // Marked read-only for everyone counts, also for an administrator.
+    const auto changeable = [](const QFileInfo& f) {
+        return f.isWritable() && (f.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    };
+    bool ok = folder.isReadable() && folder.isExecutable() && changeable(folder);
+    for (const QString& fileName : schema::startupCheckFiles()) {
+        const QFileInfo file(QDir(folder.filePath()).filePath(fileName));
+        ok = ok && (!file.exists() || (file.isReadable() && changeable(file)));
+    }
+    if (ok)
+        return true;
+    ui::dialogs().error(dataFolderLockedMessage(m_ctx.DataDir.get(), folder.group()));
+    m_conn.disconnect();
+    m_ctx.Connected = 0;
+    return false;
 }
 
 bool Startup::check(db::Table& control) {
@@ -155,6 +176,21 @@ QString Startup::damagedSettingsMessage() {
                           "contact Support at ") +
            kSupportPhone +
            QStringLiteral(". It would be wise to back up your data before proceeding with any fix.");
+}
+
+QString Startup::dataFolderLockedMessage(const QString& dataDir, const QString& group) {
+    const QString folder = QDir::toNativeSeparators(dataDir);
+    if (group.isEmpty())
+        return QStringLiteral("Your user account may not change the Waybrook Lite data in \"%1\". Ask the "
+                              "administrator of this computer to let your account change that folder and its "
+                              "files, then start Waybrook Lite again. The help topic \"Getting Started\" "
+                              "tells more.")
+            .arg(folder);
+    return QStringLiteral("Your user account may not change the Waybrook Lite data in \"%1\": only members of "
+                          "the group \"%2\" may. Ask the administrator of this computer to add your account to "
+                          "the group \"%2\", then log out, log in again and start Waybrook Lite. The help topic "
+                          "\"Getting Started\" tells more.")
+        .arg(folder, group);
 }
 
 } // namespace lading

@@ -48,7 +48,8 @@ public:
     void setProgramDir(const QString& dir);
 
     // Finds the connection file and connects (the connection routine shows its own boxes);
-    // true when connected.
+    // true when connected. A data folder that this user may not change (a shared folder of a
+    // group the user is not in) is then told in plain words, and counts as not connected.
     bool connect();
 
     // Everything after the connection, in order: removes LaUpd.exe from the program folder,
@@ -61,6 +62,8 @@ public:
     bool run(db::Table& control);
 
     // --- the single steps ---
+    // False, after its message, when the data folder or a table file in it may not be changed.
+    bool checkDataFolderWritable();
     void deleteLeftOverUpdate() const;
     // The first of the required table files that is missing in the data folder; empty if none.
     QString firstMissingFile() const;
@@ -84,6 +87,9 @@ public:
     // files are on version <version>."
     static QString versionMessage(double dataVersion);
     static QString damagedSettingsMessage();
+    // What to do when the data folder or its table files may not be changed by this user;
+    // group: the group that may change the folder, empty when unknown.
+    static QString dataFolderLockedMessage(const QString& dataDir, const QString& group);
 
 private:
     TMaintContext& m_ctx;

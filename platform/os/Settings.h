@@ -2,8 +2,11 @@
 // "BrindlecotInc", application "WaybrookLite"), over QSettings:
 //   Windows      the registry key under HKEY_LOCAL_MACHINE (System) or HKEY_CURRENT_USER (User);
 //   elsewhere    the settings file of that scope (/etc/xdg/... or ~/.config/BrindlecotInc/
-//                WaybrookLite.conf); the key "exists" when its file exists.
+//                WaybrookLite.conf); the key "exists" when its file exists. The system file is
+//                looked for in the folders of XDG_CONFIG_DIRS first, then in /etc/xdg.
 // Values are texts. Every read sees what is stored now; every write is stored at once.
+// A system key that this user may not change (a file an installation made for everyone) keeps
+// the user's own writes in the user scope; reads through the system key see those first.
 #pragma once
 
 #include <QString>

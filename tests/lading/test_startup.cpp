@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -88,6 +89,31 @@ TEST_F(LadingStartupFailure, ConnectionFailed) {
     LadingFolders folders;
     folders.writeConnectFile(folders.path(QStringLiteral("no-such-folder")));
     expectFailure(folders, QStringLiteral("Connection to Waybrook failed."));
+}
+
+// A shared data folder that only a group may change: a user outside it is told so in plain words
+// (here the folder or one table file is marked read-only, which counts for every user).
+TEST_F(LadingStartupFailure, DataFolderThisUserMayNotChange) {
+    const QFileDevice::Permissions readOnly =
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const QString& locked : {QString(), QStringLiteral("Detail.ADT")}) {
+        SCOPED_TRACE(locked.toStdString());
+        LadingFolders folders;
+        const QString path = locked.isEmpty() ? folders.dataDir : QDir(folders.dataDir).filePath(locked);
+        const QFileDevice::Permissions before = QFile::permissions(path);
+        ASSERT_TRUE(QFile::setPermissions(path, locked.isEmpty() ? readOnly | QFileDevice::ExeOwner : readOnly));
+        expectFailure(folders,
+                      QStringLiteral("Your user account may not change the Waybrook Lite data in \"%1\": only "
+                                     "members of the group \"%2\" may. Ask the administrator of this computer to "
+                                     "add your account to the group \"%2\", then log out, log in again and start "
+                                     "Waybrook Lite. The help topic \"Getting Started\" tells more.")
+                          .arg(folders.dataDir, QFileInfo(folders.dataDir).group()));
+        QFile::setPermissions(path, before);
+    }
+    EXPECT_EQ(lading::Startup::dataFolderLockedMessage(QStringLiteral("/srv/wb"), QString()),
+              QStringLiteral("Your user account may not change the Waybrook Lite data in \"/srv/wb\". Ask the "
+                             "administrator of this computer to let your account change that folder and its files, "
+                             "then start Waybrook Lite again. The help topic \"Getting Started\" tells more."));
 }
 
 TEST_F(LadingStartupFailure, FirstMissingFileInCheckOrderIsNamed) {
