@@ -16,10 +16,13 @@ install(CODE "set(_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${WB_PROGRAM_DIR
     file(MAKE_DIRECTORY \${_dir})
     file(CREATE_LINK ${WB_CONNECT_FILE} \${_dir}/WyloConnect.ini SYMBOLIC)")
 
-# The package's documentation: copyright and the compressed changelog.
+# The manual page and the package's documentation (copyright, changelog), compressed as Debian has them.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
-execute_process(COMMAND gzip -9nc ${_pkg}/changelog OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_pkg}/changelog)
+foreach(_doc changelog waybrook-lite.1)
+    execute_process(COMMAND gzip -9nc ${_pkg}/${_doc} OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${_doc}.gz)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_pkg}/${_doc})
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/packaging/waybrook-lite.1.gz DESTINATION share/man/man1)
 install(FILES ${_pkg}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION share/doc/waybrook-lite)
 
 set(CPACK_GENERATOR DEB)

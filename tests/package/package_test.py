@@ -50,7 +50,8 @@ class Package(unittest.TestCase):
         for path in (f"/{PROGRAM_DIR}/libWy00Maint.so", f"/{PROGRAM_DIR}/libWaybrookCore.so",
                      "/usr/share/applications/waybrook-lite.desktop",
                      "/usr/share/icons/hicolor/scalable/apps/waybrook-lite.svg",
-                     "/usr/share/doc/waybrook-lite/copyright", "/usr/share/doc/waybrook-lite/changelog.gz"):
+                     "/usr/share/man/man1/waybrook-lite.1.gz", "/usr/share/doc/waybrook-lite/copyright",
+                     "/usr/share/doc/waybrook-lite/changelog.gz"):
             self.assertIn(path, entries)
         self.assertTrue(entries[f"/{PROGRAM_DIR}/WyloConnect.ini"].endswith(f"-> {CONNECT_FILE}"))
         # What an installation makes for everyone is made by the maintainer scripts, so that an
