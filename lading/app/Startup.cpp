@@ -183,13 +183,11 @@ QString Startup::dataFolderLockedMessage(const QString& dataDir, const QString& 
     if (group.isEmpty())
         return QStringLiteral("Your user account may not change the Waybrook Lite data in \"%1\". Ask the "
                               "administrator of this computer to let your account change that folder and its "
-                              "files, then start Waybrook Lite again. The help topic \"Getting Started\" "
-                              "tells more.")
+                              "files, then start Waybrook Lite again.")
             .arg(folder);
     return QStringLiteral("Your user account may not change the Waybrook Lite data in \"%1\": only members of "
                           "the group \"%2\" may. Ask the administrator of this computer to add your account to "
-                          "the group \"%2\", then log out, log in again and start Waybrook Lite. The help topic "
-                          "\"Getting Started\" tells more.")
+                          "the group \"%2\", then log out, log in again and start Waybrook Lite.")
         .arg(folder, group);
 }
 

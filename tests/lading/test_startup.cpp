@@ -106,14 +106,14 @@ TEST_F(LadingStartupFailure, DataFolderThisUserMayNotChange) {
                       QStringLiteral("Your user account may not change the Waybrook Lite data in \"%1\": only "
                                      "members of the group \"%2\" may. Ask the administrator of this computer to "
                                      "add your account to the group \"%2\", then log out, log in again and start "
-                                     "Waybrook Lite. The help topic \"Getting Started\" tells more.")
+                                     "Waybrook Lite.")
                           .arg(folders.dataDir, QFileInfo(folders.dataDir).group()));
         QFile::setPermissions(path, before);
     }
     EXPECT_EQ(lading::Startup::dataFolderLockedMessage(QStringLiteral("/srv/wb"), QString()),
               QStringLiteral("Your user account may not change the Waybrook Lite data in \"/srv/wb\". Ask the "
                              "administrator of this computer to let your account change that folder and its files, "
-                             "then start Waybrook Lite again. The help topic \"Getting Started\" tells more."));
+                             "then start Waybrook Lite again."));
 }
 
 TEST_F(LadingStartupFailure, FirstMissingFileInCheckOrderIsNamed) {
