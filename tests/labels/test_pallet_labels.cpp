@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QImage>
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
