@@ -285,6 +285,7 @@ int fillScriptedLabels(db::Connection& conn, const QString& dataDir, const QStri
     db::Query lading(&conn), origins(&conn), cons(&conn), carriers(&conn), detail(&conn);
     PalletLabels labels;
     labels.loadBill({lading, origins, cons, carriers, detail}, billNo);
+    if (!labels.bill.billFound) return -1;
     db::Table pathTab(&conn);
     pathTab.setTableName(schema::kPathFile);
     labels.readOptions(pathTab);

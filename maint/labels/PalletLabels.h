@@ -159,7 +159,7 @@ const report::Form& labelForm(int style);
 
 // Reads the bill, the stored choices and the logo, sets style, quantity and skip, computes the
 // positions and fills the open RptLabels table, as the window's print does. Returns the records
-// written. For the command line; the bill must exist.
+// written; -1 (and nothing written) when there is no bill of that number. For the command line.
 int fillScriptedLabels(db::Connection& conn, const QString& dataDir, const QString& billNo, int style,
                        int quantity, int skip, db::Table& report);
 
