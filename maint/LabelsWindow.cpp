@@ -284,6 +284,7 @@ QWidget* TFormLabels::buildDymoPage() {
     EFDefDymoLabelFile->setObjectName(QStringLiteral("EFDefDymoLabelFile"));
     EFDefDymoLabelFile->setReadOnly(true);
     EFDefDymoLabelFile->setMaxLength(200);
+    EFDefDymoLabelFile->setMinimumWidth(420);
     BtnDymoLabelFileLookup = new QPushButton(QStringLiteral("..."), page);
     BtnDymoLabelFileLookup->setObjectName(QStringLiteral("BtnDymoLabelFileLookup"));
     BtnDymoLabelFileLookup->setMaximumWidth(40);
