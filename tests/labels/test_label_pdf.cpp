@@ -23,12 +23,13 @@ struct Sheet {
     // quantity's right edge and top, rule top.
     double fromL, fromT, orL, orT, toL, toT, coL, coT, refL, refT, caL, caT, qtyR, qtyT, ruleL, ruleT;
     int rowsPerPage;
+    double orSize, coSize; // points of the origin and consignee lines
 };
 
 const Sheet kSheets[] = {
-    {0, 0.15, 0.55, 3.35, 4.2, 0.1, 0.0, 0.5, 0.0, 0.1, 1.4, 0.4, 1.4, 0.1, 2.9, 0.1, 3.05, 3.9, 3.05, 0.1, 1.3, 3},
-    {1, 0.5, 0.6, 6.8, 0, 0.1, 0.2, 1.0, 0.2, 0.1, 2.3, 0.8, 2.1, 0.1, 5.8, 0.1, 6.2, 10.0, 6.2, 0.1, 1.9, 1},
-    {2, 0.5, 0.6, 3.9, 5.0, 0.3, 0.1, 0.8, 0.1, 0.3, 1.35, 0.7, 1.3, 0.3, 2.8, 0.3, 3.0, 4.9, 3.0, 0.3, 1.2, 2},
+    {0, 0.15, 0.55, 3.35, 4.2, 0.1, 0.0, 0.5, 0.0, 0.1, 1.4, 0.4, 1.4, 0.1, 2.9, 0.1, 3.05, 3.9, 3.05, 0.1, 1.3, 3, 11, 12},
+    {1, 0.5, 0.6, 6.8, 0, 0.1, 0.2, 1.0, 0.2, 0.1, 2.3, 0.8, 2.1, 0.1, 5.8, 0.1, 6.2, 10.0, 6.2, 0.1, 1.9, 1, 16, 32},
+    {2, 0.5, 0.6, 3.9, 5.0, 0.3, 0.1, 0.8, 0.1, 0.3, 1.35, 0.7, 1.3, 0.3, 2.8, 0.3, 3.0, 4.9, 3.0, 0.3, 1.2, 2, 12, 14},
 };
 
 class LabelPdfTest : public FreshDataFolderTest {
@@ -82,6 +83,9 @@ TEST_F(LabelPdfTest, WordsStandWhereTheFormPutsThem) {
         report::PdfRenderer().write(*doc, pdf);
         keepCopy(pdf);
         const auto words = pdfWords(pdf);
+        const QString fonts = runTool(QStringLiteral("pdffonts"), {pdf});
+        EXPECT_TRUE(fonts.contains(QLatin1String("LiberationSerif-Bold")) && fonts.contains(QLatin1String("LiberationSerif ")))
+            << fonts.toStdString();
 
         // The first label: the right position of the first row after a skip, else the left one.
         const double x = s.left + (skip ? s.shift : 0);
@@ -97,6 +101,13 @@ TEST_F(LabelPdfTest, WordsStandWhereTheFormPutsThem) {
         at("Ref #: PO77", s.refL, s.refT, 1, Justified::Left);
         at("Carrier: Speedy", s.caL, s.caT, 1, Justified::Left);
         at("1 of 3", s.qtyR - 1, s.qtyT, 1, Justified::Right);
+        // Sizes: a word's box is as high as its font is large.
+        const auto height = [&](const char* word) {
+            const auto w = findPhrase(words, 1, QString::fromLatin1(word));
+            return w ? w->yMax - w->yMin : 0.0;
+        };
+        EXPECT_NEAR(height("Westplant") / s.orSize, height("Buyerco") / s.coSize, 0.1);
+        EXPECT_NEAR(height("Buyerco") / height("Westplant"), s.coSize / s.orSize, 0.12);
 
         if (skip) {
             // Nothing at all in the skipped position; the next label begins the second row.
