@@ -38,17 +38,26 @@ struct Data {
                 t.setString(QLatin1String(name), value);
             t.post();
         };
-        add(schema::kOriginsFile, {{"OrNo", QStringLiteral("WEST")}, {"OrName", QStringLiteral("Harlow Valve - Main Plant")},
-                                   {"OrAddr1", QStringLiteral("1200 Keowee Street")}, {"OrCity", QStringLiteral("Dayton")},
-                                   {"OrState", QStringLiteral("OH")}, {"OrPostal", QStringLiteral("45404")},
+        add(schema::kOriginsFile, {{"OrNo", QStringLiteral("WEST")},
+                                   {"OrName", QStringLiteral("Harlow Valve - Main Plant")},
+                                   {"OrAddr1", QStringLiteral("1200 Keowee Street")},
+                                   {"OrCity", QStringLiteral("Dayton")},
+                                   {"OrState", QStringLiteral("OH")},
+                                   {"OrPostal", QStringLiteral("45404")},
                                    {"OrPhone", QStringLiteral("(937) 555-0100")}});
-        add(schema::kConsFile, {{"CoNo", QStringLiteral("ACME")}, {"CoName", QStringLiteral("Acme Plumbing Supply")},
-                                {"CoAddr1", QStringLiteral("77 Market Street")}, {"CoCity", QStringLiteral("Indianapolis")},
-                                {"CoState", QStringLiteral("IN")}, {"CoPostal", QStringLiteral("46204")},
+        add(schema::kConsFile, {{"CoNo", QStringLiteral("ACME")},
+                                {"CoName", QStringLiteral("Acme Plumbing Supply")},
+                                {"CoAddr1", QStringLiteral("77 Market Street")},
+                                {"CoCity", QStringLiteral("Indianapolis")},
+                                {"CoState", QStringLiteral("IN")},
+                                {"CoPostal", QStringLiteral("46204")},
                                 {"CoPhone", QStringLiteral("(317) 555-0142")}});
-        add(schema::kCarriersFile, {{"CaNo", QStringLiteral("FAST")}, {"CaName", QStringLiteral("Fast Freight Lines")}});
-        add(schema::kLadingFile, {{"LaNo", QStringLiteral("BL000123")}, {"LaOrNo", QStringLiteral("WEST")},
-                                  {"LaCoNo", QStringLiteral("ACME")}, {"LaCaNo", QStringLiteral("FAST")},
+        add(schema::kCarriersFile,
+            {{"CaNo", QStringLiteral("FAST")}, {"CaName", QStringLiteral("Fast Freight Lines")}});
+        add(schema::kLadingFile, {{"LaNo", QStringLiteral("BL000123")},
+                                  {"LaOrNo", QStringLiteral("WEST")},
+                                  {"LaCoNo", QStringLiteral("ACME")},
+                                  {"LaCaNo", QStringLiteral("FAST")},
                                   {"LaOrRef", QStringLiteral("PO-7788")}});
         db::Query a(&conn), b(&conn), c(&conn), d(&conn), e(&conn);
         labels.loadBill({a, b, c, d, e}, QStringLiteral("BL000123"));

@@ -55,7 +55,8 @@ QSpinBox* numberField(QWidget* parent, const char* name, int max, bool readOnly 
     return f;
 }
 
-ui::DbRadioGroup* radioGroup(QWidget* parent, const char* name, const QString& title, const QStringList& items) {
+ui::DbRadioGroup* radioGroup(QWidget* parent, const char* name, const QString& title,
+                             const QStringList& items) {
     return new ui::DbRadioGroup(QLatin1String(name), title, items, parent);
 }
 
@@ -110,23 +111,28 @@ QWidget* TFormLabels::buildAveryPage() {
     page->setObjectName(QStringLiteral("TabAvery"));
     const QStringList noYes{tr("No"), tr("Yes")};
 
-    RGPalletLabelStyle = radioGroup(page, "RGPalletLabelStyle", tr("Label Print Style"),
-                                    {tr("Avery 5164 (6 per page, 2x3, portrait)"),
-                                     tr("Avery 5165 (1 per page, landscape)"),
-                                     tr("Avery 5168 (4 per page, 2x2, landscape)")});
-    RGPalletLabelOriginAddr = radioGroup(page, "RGPalletLabelOriginAddr", tr("Include Origin Return Address?"), noYes);
+    RGPalletLabelStyle =
+        radioGroup(page, "RGPalletLabelStyle", tr("Label Print Style"),
+                   {tr("Avery 5164 (6 per page, 2x3, portrait)"), tr("Avery 5165 (1 per page, landscape)"),
+                    tr("Avery 5168 (4 per page, 2x2, landscape)")});
+    RGPalletLabelOriginAddr =
+        radioGroup(page, "RGPalletLabelOriginAddr", tr("Include Origin Return Address?"), noYes);
     setHint(RGPalletLabelOriginAddr, tr("Include the origin's address? (Name will print.)"));
-    RGPalletLabelOriginPhone = radioGroup(page, "RGPalletLabelOriginPhone", tr("Include Origin Phone Number?"), noYes);
-    RGPalletLabelConsPhone = radioGroup(page, "RGPalletLabelConsPhone", tr("Include Consignee Phone Number?"), noYes);
-    RGPalletLabelAttnLine = radioGroup(page, "RGPalletLabelAttnLine", tr("Print the Consignee \"Attn:\" Line?"), noYes);
-    RGPalletlabelCarrierName = radioGroup(page, "RGPalletlabelCarrierName", tr("Print the Carrier's Name?"), noYes);
-    RGPalletLabelRefNo = radioGroup(page, "RGPalletLabelRefNo", tr("Print the Ref. No./PO?"),
-                                    {tr("Yes, use field from Origin"), tr("Yes, use field from Consignee"),
-                                     tr("No, do not print")});
+    RGPalletLabelOriginPhone =
+        radioGroup(page, "RGPalletLabelOriginPhone", tr("Include Origin Phone Number?"), noYes);
+    RGPalletLabelConsPhone =
+        radioGroup(page, "RGPalletLabelConsPhone", tr("Include Consignee Phone Number?"), noYes);
+    RGPalletLabelAttnLine =
+        radioGroup(page, "RGPalletLabelAttnLine", tr("Print the Consignee \"Attn:\" Line?"), noYes);
+    RGPalletlabelCarrierName =
+        radioGroup(page, "RGPalletlabelCarrierName", tr("Print the Carrier's Name?"), noYes);
+    RGPalletLabelRefNo = radioGroup(
+        page, "RGPalletLabelRefNo", tr("Print the Ref. No./PO?"),
+        {tr("Yes, use field from Origin"), tr("Yes, use field from Consignee"), tr("No, do not print")});
     RGPalletLabelLogo = radioGroup(page, "RGPalletLabelLogo", tr("Print Logo?"), noYes);
-    RGPalletLabelQty = radioGroup(page, "RGPalletLabelQty", tr("Print Quantity?"),
-                                  {tr("Yes, print as \"Qty: nn\""), tr("Yes, print as \"nn of nn\""),
-                                   tr("No, do not print")});
+    RGPalletLabelQty = radioGroup(
+        page, "RGPalletLabelQty", tr("Print Quantity?"),
+        {tr("Yes, print as \"Qty: nn\""), tr("Yes, print as \"nn of nn\""), tr("No, do not print")});
     for (ui::DbRadioGroup* g : {RGPalletLabelOriginAddr, RGPalletLabelOriginPhone, RGPalletLabelConsPhone,
                                 RGPalletLabelAttnLine, RGPalletlabelCarrierName, RGPalletLabelLogo})
         g->setColumns(2);
@@ -154,7 +160,8 @@ QWidget* TFormLabels::buildAveryPage() {
     EFRsltShts = numberField(page, "EFRsltShts", 9999, true);
     BtnCalcQty = new QPushButton(tr("Calculate Qty for You"), page);
     BtnCalcQty->setObjectName(QStringLiteral("BtnCalcQty"));
-    setHint(BtnCalcQty, tr("This will calulate the number of labels based on your \"Print Quantity?\" input"));
+    setHint(BtnCalcQty,
+            tr("This will calulate the number of labels based on your \"Print Quantity?\" input"));
     BtnCalcFinal = new QPushButton(tr("Calc Results Based on Qty"), page);
     BtnCalcFinal->setObjectName(QStringLiteral("BtnCalcFinal"));
     setHint(BtnCalcFinal, tr("Calculate results based on above quantity ONLY"));
@@ -167,8 +174,9 @@ QWidget* TFormLabels::buildAveryPage() {
     qty->addWidget(EFPalletLabelQty, row++, 1);
     qty->addWidget(label(page, tr("For \"nn of nn\", starting #:")), row, 0);
     qty->addWidget(EFPalletLabelQtyStart, row++, 1);
-    qty->addWidget(label(page, tr("For multi-label sheets, you may indicate how many labels to skip on the "
-                                  "first sheet:"),
+    qty->addWidget(label(page,
+                         tr("For multi-label sheets, you may indicate how many labels to skip on the "
+                            "first sheet:"),
                          true),
                    row, 0);
     qty->addWidget(EFPalletLabelSkip, row++, 1);
@@ -182,8 +190,8 @@ QWidget* TFormLabels::buildAveryPage() {
     qty->addWidget(label(page, tr("Quantity:")), row, 0);
     qty->addWidget(EFTotlabels, row++, 1);
     qty->addWidget(BtnCalcFinal, row++, 0, 1, 2);
-    qty->addWidget(label(page, tr("Use this button only if calculating based on the above quantity."), true), row++,
-                   0, 1, 2);
+    qty->addWidget(label(page, tr("Use this button only if calculating based on the above quantity."), true),
+                   row++, 0, 1, 2);
     auto* resulting = label(page, tr("Resulting in ..."));
     resulting->setFont(bold);
     qty->addWidget(resulting, row++, 0, 1, 2);
@@ -262,12 +270,15 @@ QWidget* TFormLabels::buildAveryPage() {
     for (ui::DbRadioGroup* g : {RGPalletLabelStyle, RGPalletLabelOriginAddr, RGPalletLabelOriginPhone,
                                 RGPalletLabelConsPhone, RGPalletLabelAttnLine, RGPalletlabelCarrierName,
                                 RGPalletLabelRefNo, RGPalletLabelLogo, RGPalletLabelQty})
-        connect(g, &ui::DbRadioGroup::fieldChanged, this, [this, g] { runHandler([this, g] { FieldChange(g); }); });
+        connect(g, &ui::DbRadioGroup::fieldChanged, this,
+                [this, g] { runHandler([this, g] { FieldChange(g); }); });
     for (QSpinBox* f : {EFPalletLabelQty, EFPalletLabelQtyStart, EFPalletLabelSkip})
         connect(f, &QSpinBox::valueChanged, this, [this, f] { runHandler([this, f] { FieldChange(f); }); });
     connect(BtnCalcQty, &QPushButton::clicked, this, [this] { runHandler([this] { BtnCalcQtyClick(); }); });
-    connect(BtnCalcFinal, &QPushButton::clicked, this, [this] { runHandler([this] { BtnCalcFinalClick(); }); });
-    connect(SBPalletLabel, &QPushButton::clicked, this, [this] { runHandler([this] { SBPalletLabelClick(); }); });
+    connect(BtnCalcFinal, &QPushButton::clicked, this,
+            [this] { runHandler([this] { BtnCalcFinalClick(); }); });
+    connect(SBPalletLabel, &QPushButton::clicked, this,
+            [this] { runHandler([this] { SBPalletLabelClick(); }); });
     return page;
 }
 
@@ -300,7 +311,8 @@ QWidget* TFormLabels::buildDymoPage() {
     };
     CBDefDymoShipFrom = combo("CBDefDymoShipFrom", tr("Ship From mapping to Dymo label"));
     CBDefDymoShipTo = combo("CBDefDymoShipTo", tr("Ship To mapping to Dymo label"));
-    RGDefDymoPostnet = radioGroup(page, "RGDefDymoPostnet", tr("USPS Postnet Code"), {tr("None"), tr("Top"), tr("Bottom")});
+    RGDefDymoPostnet =
+        radioGroup(page, "RGDefDymoPostnet", tr("USPS Postnet Code"), {tr("None"), tr("Top"), tr("Bottom")});
     setHint(RGDefDymoPostnet, tr("Print location of postnet code"));
     RGDymoTray = radioGroup(page, "RGDymoTray", tr("Tray / Roll"), {tr("L"), tr("R"), tr("Auto")});
     RGDymoTray->setColumns(3);
@@ -341,10 +353,14 @@ QWidget* TFormLabels::buildDymoPage() {
     layout->addStretch(1);
 
     const auto changed = [this](QObject* sender) { runHandler([this, sender] { FieldChange(sender); }); };
-    connect(EFDefDymoLabelFile, &QLineEdit::textChanged, this, [changed, this] { changed(EFDefDymoLabelFile); });
-    connect(CBDefDymoShipFrom, &QComboBox::editTextChanged, this, [changed, this] { changed(CBDefDymoShipFrom); });
-    connect(CBDefDymoShipTo, &QComboBox::editTextChanged, this, [changed, this] { changed(CBDefDymoShipTo); });
-    connect(RGDefDymoPostnet, &ui::DbRadioGroup::fieldChanged, this, [changed, this] { changed(RGDefDymoPostnet); });
+    connect(EFDefDymoLabelFile, &QLineEdit::textChanged, this,
+            [changed, this] { changed(EFDefDymoLabelFile); });
+    connect(CBDefDymoShipFrom, &QComboBox::editTextChanged, this,
+            [changed, this] { changed(CBDefDymoShipFrom); });
+    connect(CBDefDymoShipTo, &QComboBox::editTextChanged, this,
+            [changed, this] { changed(CBDefDymoShipTo); });
+    connect(RGDefDymoPostnet, &ui::DbRadioGroup::fieldChanged, this,
+            [changed, this] { changed(RGDefDymoPostnet); });
     connect(RGDymoTray, &ui::DbRadioGroup::fieldChanged, this, [changed, this] { changed(RGDymoTray); });
     connect(EFDymoCopies, &QSpinBox::valueChanged, this, [changed, this] { changed(EFDymoCopies); });
     connect(BtnDymoLabelFileLookup, &QPushButton::clicked, this,
@@ -427,7 +443,8 @@ void TFormLabels::showCounts() {
 
 void TFormLabels::FieldChange(QObject* sender) {
     if (!m_tracking) return;
-    if (sender != EFPalletLabelQty && sender != EFPalletLabelQtyStart && sender != EFPalletLabelSkip) markChanged();
+    if (sender != EFPalletLabelQty && sender != EFPalletLabelQtyStart && sender != EFPalletLabelSkip)
+        markChanged();
     updatePreview();
 }
 
@@ -496,7 +513,8 @@ void TFormLabels::saveSettings() {
     m_labels.writeOptions(*PathTab);
 
     const QDateTime now = QDateTime::currentDateTime();
-    const auto write = [this, &now](const QString& key, const QString& value, const QString& fileName = QString()) {
+    const auto write = [this, &now](const QString& key, const QString& value,
+                                    const QString& fileName = QString()) {
         if (!PathWrite(kUser, key, value, *PathTab, now, fileName))
             throw db::DbError(tr("The setting %1 could not be saved.").arg(key));
     };
@@ -628,7 +646,8 @@ void TFormLabels::SBDymoLabelClick() {
             static const QString kPositions[] = {QStringLiteral("NONE"), QStringLiteral("TOP"),
                                                  QStringLiteral("BOTTOM")};
             const int item = RGDefDymoPostnet->itemIndex();
-            m_writer->setAddressBarcodePosition(m_writer->addressObject(), kPositions[item >= 0 && item < 3 ? item : 0]);
+            m_writer->setAddressBarcodePosition(m_writer->addressObject(),
+                                                kPositions[item >= 0 && item < 3 ? item : 0]);
         }
         m_writer->setField(shipTo, text);
     }

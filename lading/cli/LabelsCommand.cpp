@@ -70,18 +70,22 @@ int runPrintLabels(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Waybrook Lite"));
     parser.addHelpOption();
-    parser.addOption({opt("data-folder"), QStringLiteral("The data folder (default: the one the connection file names)."),
+    parser.addOption({opt("data-folder"),
+                      QStringLiteral("The data folder (default: the one the connection file names)."),
                       QStringLiteral("DIR")});
-    parser.addOption({opt("print-labels"), QStringLiteral("Write the pallet labels of the bill LANO as a PDF file."),
+    parser.addOption({opt("print-labels"),
+                      QStringLiteral("Write the pallet labels of the bill LANO as a PDF file."),
                       QStringLiteral("LANO")});
-    parser.addOption({opt("style"),
-                      QStringLiteral("0 Avery 5164 (6 per page), 1 Avery 5165 (1 per page), 2 Avery 5168 (4 per page)."),
-                      QStringLiteral("STYLE")});
+    parser.addOption(
+        {opt("style"),
+         QStringLiteral("0 Avery 5164 (6 per page), 1 Avery 5165 (1 per page), 2 Avery 5168 (4 per page)."),
+         QStringLiteral("STYLE")});
     parser.addOption({opt("quantity"), QStringLiteral("How many pallets to label, 0 to 999 (0: one sheet)."),
                       QStringLiteral("N")});
     parser.addOption({opt("skip"), QStringLiteral("Label positions to leave empty on the first sheet."),
                       QStringLiteral("K"), QStringLiteral("0")});
-    parser.addOption({opt("pdf"), QStringLiteral("The PDF file to write (replaced if present)."), QStringLiteral("FILE")});
+    parser.addOption(
+        {opt("pdf"), QStringLiteral("The PDF file to write (replaced if present)."), QStringLiteral("FILE")});
     if (!parser.parse(arguments)) {
         say(stderr, parser.errorText() + QLatin1Char('\n') + QString::fromLatin1(kUsage));
         return 2;
@@ -113,7 +117,8 @@ int runPrintLabels(int argc, char** argv) {
     const QString pdf = QFileInfo(parser.value(opt("pdf"))).absoluteFilePath();
     db::Connection conn;
     try {
-        const printing::ScriptedResult opened = printing::openDataFolder(conn, parser.value(opt("data-folder")));
+        const printing::ScriptedResult opened =
+            printing::openDataFolder(conn, parser.value(opt("data-folder")));
         if (!opened.ok()) {
             say(stderr, opened.error);
             return 1;
@@ -122,7 +127,8 @@ int runPrintLabels(int argc, char** argv) {
         report.setTableName(schema::kRptLabelsFile);
         report.setExclusive(true);
         report.open();
-        const int rows = labels::fillScriptedLabels(conn, opened.dataDir, billNo, *style, *quantity, *skip, report);
+        const int rows =
+            labels::fillScriptedLabels(conn, opened.dataDir, billNo, *style, *quantity, *skip, report);
         if (rows < 0) {
             say(stderr, printing::unknownBillMessage(billNo));
             return 1;

@@ -28,7 +28,8 @@ bool runLookup(db::Query& q, const QString& table, const QString& field, const Q
 
 Address readAddress(const db::Query& q, const QString& prefix) {
     const auto f = [&](const char* name) { return q.asString(prefix + QLatin1String(name)); };
-    return Address{f("Name"), f("Addr1"), f("Addr2"), f("City"), f("State"), f("Postal"), f("Country"), f("Phone")};
+    return Address{f("Name"),  f("Addr1"),  f("Addr2"),   f("City"),
+                   f("State"), f("Postal"), f("Country"), f("Phone")};
 }
 
 void addIfNotEmpty(QStringList& lines, const QString& text) {
@@ -105,14 +106,16 @@ void PalletLabels::loadBill(const BillQueries& q, const QString& billNo) {
         bill.laCoRef = f("LaCoRef");
     }
     if (!bill.laOrNo.isEmpty()) {
-        bill.originFound = runLookup(q.origins, QStringLiteral("Origins"), QStringLiteral("OrNo"), bill.laOrNo);
+        bill.originFound =
+            runLookup(q.origins, QStringLiteral("Origins"), QStringLiteral("OrNo"), bill.laOrNo);
         if (bill.originFound) bill.origin = readAddress(q.origins, QStringLiteral("Or"));
     }
     const QString consNo = bill.laDestCoNo.isEmpty() ? bill.laCoNo : bill.laDestCoNo;
     bill.consFound = runLookup(q.cons, QStringLiteral("Cons"), QStringLiteral("CoNo"), consNo);
     if (bill.consFound) bill.cons = readAddress(q.cons, QStringLiteral("Co"));
     if (!bill.laCaNo.isEmpty()) {
-        bill.carrierFound = runLookup(q.carriers, QStringLiteral("Carriers"), QStringLiteral("CaNo"), bill.laCaNo);
+        bill.carrierFound =
+            runLookup(q.carriers, QStringLiteral("Carriers"), QStringLiteral("CaNo"), bill.laCaNo);
         if (bill.carrierFound) bill.carrierName = q.carriers.asString(QStringLiteral("CaName"));
     }
 
@@ -143,8 +146,8 @@ void PalletLabels::readOptions(db::Table& pathTab) {
 
 void PalletLabels::writeOptions(db::Table& pathTab) const {
     for (const LabelOptions::Row& row : LabelOptions::rows())
-        if (!PathWrite(schema::settings::kUser, row.key, QString::number(options.*row.member), pathTab, QDateTime(),
-                       QString()))
+        if (!PathWrite(schema::settings::kUser, row.key, QString::number(options.*row.member), pathTab,
+                       QDateTime(), QString()))
             throw db::DbError(QStringLiteral("The setting %1 could not be saved.").arg(row.key));
 }
 
@@ -171,13 +174,17 @@ LabelTexts PalletLabels::preview() {
         addIfNotEmpty(lines, c.addr2);
         addIfNotEmpty(lines, c.cityLine());
         if (options.consPhone == 1) addIfNotEmpty(lines, c.phone);
-        if (options.attnLine == 1 && !bill.laAttn.isEmpty()) lines << QString() << QStringLiteral("Attn: ") + bill.laAttn;
+        if (options.attnLine == 1 && !bill.laAttn.isEmpty())
+            lines << QString() << QStringLiteral("Attn: ") + bill.laAttn;
     }
     t.coLines = fitted(lines, 7);
 
-    if (options.refNo == RefOrigin && !bill.laOrRef.isEmpty()) t.refNo = QStringLiteral("Ref #: ") + bill.laOrRef;
-    if (options.refNo == RefConsignee && !bill.laCoRef.isEmpty()) t.refNo = QStringLiteral("Ref #: ") + bill.laCoRef;
-    if (bill.carrierFound && options.carrierName == 1) t.carrier = QStringLiteral("Carrier: ") + bill.carrierName;
+    if (options.refNo == RefOrigin && !bill.laOrRef.isEmpty())
+        t.refNo = QStringLiteral("Ref #: ") + bill.laOrRef;
+    if (options.refNo == RefConsignee && !bill.laCoRef.isEmpty())
+        t.refNo = QStringLiteral("Ref #: ") + bill.laCoRef;
+    if (bill.carrierFound && options.carrierName == 1)
+        t.carrier = QStringLiteral("Carrier: ") + bill.carrierName;
 
     if ((options.qty == QtyPlain || options.qty == QtyOfTotal) && counts.qty > 0) {
         if (options.qty == QtyPlain) {
@@ -194,9 +201,8 @@ LabelTexts PalletLabels::preview() {
 QByteArray PalletLabels::logoPicture() const {
     if (options.logo != 1 || logo.file.isEmpty()) return {};
     if (logo.bitmap.isEmpty())
-        throw std::runtime_error(QStringLiteral("The picture \"%1\" could not be loaded.")
-                                     .arg(logo.file)
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("The picture \"%1\" could not be loaded.").arg(logo.file).toStdString());
     return logo.bitmap;
 }
 

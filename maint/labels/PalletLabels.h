@@ -95,13 +95,13 @@ const SheetStyle& sheetStyle(int style); // an index out of range gives style 0
 
 // The quantities of the Avery page; never stored.
 struct LabelCounts {
-    int qty = 0;       // "Quantity:" next to "Print Quantity?" (0 to 999)
-    int start = 1;     // "For "nn of nn", starting #:"
-    int skip = 0;      // positions left empty on the first sheet
+    int qty = 0;         // "Quantity:" next to "Print Quantity?" (0 to 999)
+    int start = 1;       // "For "nn of nn", starting #:"
+    int skip = 0;        // positions left empty on the first sheet
     bool sheets = false; // "Count in ...": false Labels, true Sheets
-    int totLabels = 0; // "How many to print?"
-    int rsltLbls = 0;  // "Resulting in ..." labels (positions, skipped ones included)
-    int rsltShts = 0;  // "Resulting in ..." sheets
+    int totLabels = 0;   // "How many to print?"
+    int rsltLbls = 0;    // "Resulting in ..." labels (positions, skipped ones included)
+    int rsltShts = 0;    // "Resulting in ..." sheets
 };
 
 // The texts of one label, as the preview shows them.

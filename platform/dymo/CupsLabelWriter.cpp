@@ -9,7 +9,8 @@
 namespace dymo {
 
 CupsLabelWriter::CupsLabelWriter(QString printerName, QString makeAndModel, QString pdfFile)
-    : m_printer(std::move(printerName)), m_makeAndModel(std::move(makeAndModel)), m_pdfFile(std::move(pdfFile)) {}
+    : m_printer(std::move(printerName)), m_makeAndModel(std::move(makeAndModel)),
+      m_pdfFile(std::move(pdfFile)) {}
 
 bool CupsLabelWriter::isLabelWriter(const QString& makeAndModel) {
     return makeAndModel.contains(QLatin1String("DYMO"), Qt::CaseInsensitive) &&
@@ -39,15 +40,17 @@ bool CupsLabelWriter::print(int copies, bool /*showDialog: this software never s
     }
     const QSizeF size = m_label->size;
     const bool across = size.width() > size.height();
-    printer.setPageLayout(QPageLayout(
-        QPageSize(across ? size.transposed() : size, QPageSize::Inch, QStringLiteral("Label"), QPageSize::ExactMatch),
-        across ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(QPageLayout(QPageSize(across ? size.transposed() : size, QPageSize::Inch,
+                                                QStringLiteral("Label"), QPageSize::ExactMatch),
+                                      across ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
     printer.setFullPage(true);
     printer.setDocName(QStringLiteral("Label"));
     QPainter painter;
     if (!painter.begin(&printer))
-        throw DymoError(m_pdfFile.isEmpty() ? QStringLiteral("The printer \"%1\" could not print.").arg(m_printer)
-                                            : QStringLiteral("\"%1\" could not be written.").arg(m_pdfFile));
+        throw DymoError(m_pdfFile.isEmpty()
+                            ? QStringLiteral("The printer \"%1\" could not print.").arg(m_printer)
+                            : QStringLiteral("\"%1\" could not be written.").arg(m_pdfFile));
     for (int copy = 0; copy < copies; ++copy) {
         if (copy > 0) printer.newPage();
         m_label->paint(painter);
@@ -76,10 +79,10 @@ void CupsLabelWriter::setAddressBarcodePosition(int address, const QString& posi
     if (!m_label) throw DymoError(QStringLiteral("No label file is open."));
     const QVector<int> addresses = m_label->addressObjects();
     if (address < 0 || address >= addresses.size()) return; // a label without an address object
-    m_label->objects[addresses.at(address)].barcode =
-        position == QLatin1String("TOP")      ? BarcodePlace::Top
-        : position == QLatin1String("BOTTOM") ? BarcodePlace::Bottom
-                                              : BarcodePlace::None;
+    m_label->objects[addresses.at(address)].barcode = position == QLatin1String("TOP") ? BarcodePlace::Top
+                                                      : position == QLatin1String("BOTTOM")
+                                                          ? BarcodePlace::Bottom
+                                                          : BarcodePlace::None;
 }
 
 QString CupsLabelWriter::objectNames(bool /*variablesOnly: every object of a label file can take a text*/) {

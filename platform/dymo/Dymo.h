@@ -15,7 +15,8 @@ namespace dymo {
 
 class DymoError : public std::runtime_error {
 public:
-    explicit DymoError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DymoError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:

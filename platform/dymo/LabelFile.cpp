@@ -18,10 +18,10 @@ namespace dymo {
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
-constexpr double kPostnetHeight = 0.125; // inches: a full bar
-constexpr double kPostnetGap = 0.04;     // inches between the bars and the address
+constexpr double kPostnetHeight = 0.125;   // inches: a full bar
+constexpr double kPostnetGap = 0.04;       // inches between the bars and the address
 constexpr double kPostnetPitch = 1.0 / 22; // inches from one bar to the next
-constexpr double kSmallestText = 4;      // points: texts shrink no further
+constexpr double kSmallestText = 4;        // points: texts shrink no further
 
 bool named(const QXmlStreamReader& r, const char* name) {
     return r.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -58,15 +58,15 @@ void readObject(QXmlStreamReader& r, LabelObject& o) {
             --depth;
         } else if (named(r, "HorizontalAlignment")) {
             const QString a = r.readElementText().trimmed();
-            o.align = a.compare(QLatin1String("Center"), Qt::CaseInsensitive) == 0 ? Qt::AlignHCenter
+            o.align = a.compare(QLatin1String("Center"), Qt::CaseInsensitive) == 0  ? Qt::AlignHCenter
                       : a.compare(QLatin1String("Right"), Qt::CaseInsensitive) == 0 ? Qt::AlignRight
-                                                                                     : Qt::AlignLeft;
+                                                                                    : Qt::AlignLeft;
             --depth;
         } else if (named(r, "BarcodePosition")) {
             const QString p = r.readElementText().trimmed();
             o.barcode = p.startsWith(QLatin1String("Above"), Qt::CaseInsensitive)   ? BarcodePlace::Top
                         : p.startsWith(QLatin1String("Below"), Qt::CaseInsensitive) ? BarcodePlace::Bottom
-                                                                                     : BarcodePlace::None;
+                                                                                    : BarcodePlace::None;
             --depth;
         } else if (named(r, "Font") && !fontRead) {
             fontRead = true;
@@ -85,8 +85,8 @@ void drawPostnet(QPainter& p, const QString& digits, const QRectF& area) {
     if (!symbol) return;
     symbol->symbology = BARCODE_POSTNET;
     const QByteArray data = digits.toLatin1();
-    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) >=
-            ZINT_ERROR ||
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+                        int(data.size())) >= ZINT_ERROR ||
         ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector)
         return;
     double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
@@ -130,7 +130,8 @@ std::optional<LabelFile> LabelFile::parse(const QByteArray& xml) {
     QSizeF outline;
     while (r.readNextStartElement()) {
         if (named(r, "PaperOrientation")) {
-            landscape = r.readElementText().trimmed().compare(QLatin1String("Landscape"), Qt::CaseInsensitive) == 0;
+            landscape =
+                r.readElementText().trimmed().compare(QLatin1String("Landscape"), Qt::CaseInsensitive) == 0;
         } else if (named(r, "DrawCommands")) {
             while (r.readNextStartElement()) {
                 if (outline.isEmpty() && (named(r, "RoundRectangle") || named(r, "Rectangle")))

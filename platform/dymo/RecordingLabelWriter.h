@@ -11,8 +11,8 @@ namespace dymo {
 class RecordingLabelWriter : public LabelWriter {
 public:
     // Answers.
-    bool opens = true;                               // open(): the label file is readable
-    QString names = QStringLiteral("FROM|TO|NOTE");  // objectNames() of an open label
+    bool opens = true;                              // open(): the label file is readable
+    QString names = QStringLiteral("FROM|TO|NOTE"); // objectNames() of an open label
     QString printer = QStringLiteral("DYMO LabelWriter 450 Twin Turbo");
     bool twoRolls = true;
     int address = 0;

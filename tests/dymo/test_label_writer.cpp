@@ -49,22 +49,25 @@ TEST(LabelFileTest, RefusesWhatIsNoLabel) {
     QByteArray many = good;
     QByteArray objects;
     for (int i = 0; i <= dymo::LabelFile::kMaxObjects; ++i)
-        objects += "<ObjectInfo><TextObject><Name>T" + QByteArray::number(i) + "</Name></TextObject></ObjectInfo>";
+        objects +=
+            "<ObjectInfo><TextObject><Name>T" + QByteArray::number(i) + "</Name></TextObject></ObjectInfo>";
     many.replace("</DieCutLabel>", objects + "</DieCutLabel>");
     QByteArray huge = good;
     huge.replace("Sender", QByteArray(dymo::LabelFile::kMaxFileBytes, 'x'));
-    const QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\">"
-                              "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-                              "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
-                              "<DieCutLabel><ObjectInfo><TextObject><Name>&e;&e;&e;&e;&e;</Name></TextObject>"
-                              "</ObjectInfo></DieCutLabel>";
+    const QByteArray laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\">"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+        "<DieCutLabel><ObjectInfo><TextObject><Name>&e;&e;&e;&e;&e;</Name></TextObject>"
+        "</ObjectInfo></DieCutLabel>";
     const std::pair<const char*, QByteArray> cases[] = {
         {"empty", QByteArray()},
         {"not XML", QByteArray("\x89PNG\r\n\x1a\n binary")},
         {"cut short", good.left(good.size() / 2)},
         {"another root", QByteArray("<Invoice><DrawCommands/></Invoice>")},
-        {"no outline", QByteArray("<DieCutLabel><ObjectInfo><TextObject><Name>A</Name></TextObject></ObjectInfo>"
-                                  "</DieCutLabel>")},
+        {"no outline",
+         QByteArray("<DieCutLabel><ObjectInfo><TextObject><Name>A</Name></TextObject></ObjectInfo>"
+                    "</DieCutLabel>")},
         {"too many objects", many},
         {"too large", huge},
         {"expanding entities", laughs},
@@ -87,8 +90,10 @@ TEST(LabelFileTest, RefusesWhatIsNoLabel) {
 }
 
 TEST(LabelFileTest, ZipCodesAndPrinterModels) {
-    EXPECT_EQ(dymo::zipDigits(QStringLiteral("Job Site\r\nNormal, IL 61761 \r\nUSA")), QStringLiteral("61761"));
-    EXPECT_EQ(dymo::zipDigits(QStringLiteral("1200 Route 9\r\nPeoria, IL 61602-1234 ")), QStringLiteral("616021234"));
+    EXPECT_EQ(dymo::zipDigits(QStringLiteral("Job Site\r\nNormal, IL 61761 \r\nUSA")),
+              QStringLiteral("61761"));
+    EXPECT_EQ(dymo::zipDigits(QStringLiteral("1200 Route 9\r\nPeoria, IL 61602-1234 ")),
+              QStringLiteral("616021234"));
     EXPECT_EQ(dymo::zipDigits(QStringLiteral("Box 123456\r\nToronto, ON M5V 2T6")), QString());
 
     EXPECT_TRUE(dymo::CupsLabelWriter::isLabelWriter(QStringLiteral("DYMO LabelWriter 450 Twin Turbo")));

@@ -26,20 +26,33 @@ struct Sheet {
     double orSize, coSize; // points of the origin and consignee lines
 };
 
+// clang-format off
 const Sheet kSheets[] = {
-    {0, 0.15, 0.55, 3.35, 4.2, 0.1, 0.0, 0.5, 0.0, 0.1, 1.4, 0.4, 1.4, 0.1, 2.9, 0.1, 3.05, 3.9, 3.05, 0.1, 1.3, 3, 11, 12},
-    {1, 0.5, 0.6, 6.8, 0, 0.1, 0.2, 1.0, 0.2, 0.1, 2.3, 0.8, 2.1, 0.1, 5.8, 0.1, 6.2, 10.0, 6.2, 0.1, 1.9, 1, 16, 32},
-    {2, 0.5, 0.6, 3.9, 5.0, 0.3, 0.1, 0.8, 0.1, 0.3, 1.35, 0.7, 1.3, 0.3, 2.8, 0.3, 3.0, 4.9, 3.0, 0.3, 1.2, 2, 12, 14},
+    // style, region left, top, band, shift
+    //   From: l t, origin l t, To: l t, consignee l t, ref l t, carrier l t, qty right top, rule l t
+    //   rows per page, origin size, consignee size
+    {0, 0.15, 0.55, 3.35, 4.2,
+     0.1, 0.0, 0.5, 0.0, 0.1, 1.4,  0.4, 1.4, 0.1, 2.9, 0.1, 3.05, 3.9,  3.05, 0.1, 1.3,
+     3, 11, 12},
+    {1, 0.5, 0.6, 6.8, 0,
+     0.1, 0.2, 1.0, 0.2, 0.1, 2.3,  0.8, 2.1, 0.1, 5.8, 0.1, 6.2,  10.0, 6.2,  0.1, 1.9,
+     1, 16, 32},
+    {2, 0.5, 0.6, 3.9, 5.0,
+     0.3, 0.1, 0.8, 0.1, 0.3, 1.35, 0.7, 1.3, 0.3, 2.8, 0.3, 3.0,  4.9,  3.0,  0.3, 1.2,
+     2, 12, 14},
 };
+// clang-format on
 
 class LabelPdfTest : public FreshDataFolderTest {
 protected:
     db::Table report{&conn};
 
     void SetUp() override {
-        addRow(schema::kOriginsFile, {{"OrNo", QStringLiteral("WEST")}, {"OrName", QStringLiteral("Westplant")}});
+        addRow(schema::kOriginsFile,
+               {{"OrNo", QStringLiteral("WEST")}, {"OrName", QStringLiteral("Westplant")}});
         addRow(schema::kConsFile, {{"CoNo", QStringLiteral("BUY")}, {"CoName", QStringLiteral("Buyerco")}});
-        addRow(schema::kCarriersFile, {{"CaNo", QStringLiteral("FAST")}, {"CaName", QStringLiteral("Speedy")}});
+        addRow(schema::kCarriersFile,
+               {{"CaNo", QStringLiteral("FAST")}, {"CaName", QStringLiteral("Speedy")}});
         addBill(QStringLiteral("B1"), {{"LaOrNo", QStringLiteral("WEST")},
                                        {"LaCoNo", QStringLiteral("BUY")},
                                        {"LaCaNo", QStringLiteral("FAST")},
@@ -67,7 +80,8 @@ protected:
 
     std::unique_ptr<report::Document> document(int style) {
         report.first();
-        return std::make_unique<report::Document>(labels::labelForm(style), report::RowSet::fromTable(report));
+        return std::make_unique<report::Document>(labels::labelForm(style),
+                                                  report::RowSet::fromTable(report));
     }
 };
 
@@ -84,7 +98,8 @@ TEST_F(LabelPdfTest, WordsStandWhereTheFormPutsThem) {
         keepCopy(pdf);
         const auto words = pdfWords(pdf);
         const QString fonts = runTool(QStringLiteral("pdffonts"), {pdf});
-        EXPECT_TRUE(fonts.contains(QLatin1String("LiberationSerif-Bold")) && fonts.contains(QLatin1String("LiberationSerif ")))
+        EXPECT_TRUE(fonts.contains(QLatin1String("LiberationSerif-Bold")) &&
+                    fonts.contains(QLatin1String("LiberationSerif ")))
             << fonts.toStdString();
 
         // The first label: the right position of the first row after a skip, else the left one.
@@ -112,7 +127,8 @@ TEST_F(LabelPdfTest, WordsStandWhereTheFormPutsThem) {
         if (skip) {
             // Nothing at all in the skipped position; the next label begins the second row.
             for (const PdfWord& w : words)
-                EXPECT_FALSE(w.page == 1 && w.xMax < (s.left + s.shift) * 72 && w.yMax < (s.top + s.band) * 72)
+                EXPECT_FALSE(w.page == 1 && w.xMax < (s.left + s.shift) * 72 &&
+                             w.yMax < (s.top + s.band) * 72)
                     << w.text.toStdString();
             expectPlaced(words, 1, QStringLiteral("2 of 3"), s.left + s.qtyR - 1, s.top + s.band + s.qtyT, 1,
                          Justified::Right, tol);

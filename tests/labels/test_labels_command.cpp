@@ -46,22 +46,25 @@ TEST_F(LabelsCommand, WritesTheLabelsWithTheStoredChoices) {
     addBill(QStringLiteral("B-1"), {{"LaCoNo", QStringLiteral("BUY")}});
     db::Table settings(&conn);
     settings.setTableName(schema::kPathFile);
-    ASSERT_TRUE(PathWrite(schema::settings::kUser, schema::settings::kPalletLabelQty, QStringLiteral("1"), settings,
-                          QDateTime(), QString()));
+    ASSERT_TRUE(PathWrite(schema::settings::kUser, schema::settings::kPalletLabelQty, QStringLiteral("1"),
+                          settings, QDateTime(), QString()));
     settings.close();
 
     const QString pdf = path(QStringLiteral("labels.pdf"));
-    const ProcessRun r = run({QStringLiteral("--print-labels"), QStringLiteral("B-1"), QStringLiteral("--style"),
-                       QStringLiteral("2"), QStringLiteral("--quantity"), QStringLiteral("5"), QStringLiteral("--skip"),
-                       QStringLiteral("7"), QStringLiteral("--pdf"), pdf});
+    const ProcessRun r =
+        run({QStringLiteral("--print-labels"), QStringLiteral("B-1"), QStringLiteral("--style"),
+             QStringLiteral("2"), QStringLiteral("--quantity"), QStringLiteral("5"), QStringLiteral("--skip"),
+             QStringLiteral("7"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const auto info = pdfInfo(pdf);
     EXPECT_EQ(info.value(QStringLiteral("Pages")), QStringLiteral("2")); // 3 skipped (at most) and 5 labels
     EXPECT_TRUE(info.value(QStringLiteral("Page size")).startsWith(QStringLiteral("792 x 612")));
     const auto words = pdfWords(pdf);
     // The fourth position of the first sheet holds the first label: right, second row.
-    expectPlaced(words, 1, QStringLiteral("1 of 5"), 0.5 + 5.0 + 3.8, 0.6 + 3.9 + 3.0, 1.1, Justified::Right, 3);
-    expectPlaced(words, 2, QStringLiteral("5 of 5"), 0.5 + 5.0 + 3.8, 0.6 + 3.9 + 3.0, 1.1, Justified::Right, 3);
+    expectPlaced(words, 1, QStringLiteral("1 of 5"), 0.5 + 5.0 + 3.8, 0.6 + 3.9 + 3.0, 1.1, Justified::Right,
+                 3);
+    expectPlaced(words, 2, QStringLiteral("5 of 5"), 0.5 + 5.0 + 3.8, 0.6 + 3.9 + 3.0, 1.1, Justified::Right,
+                 3);
     EXPECT_EQ(findPhrases(words, 1, QStringLiteral("Buyerco")).size(), 1);
 }
 
@@ -72,7 +75,8 @@ TEST_F(LabelsCommand, TellsWhatIsWrong) {
         int exitCode;
         const char* says;
     } cases[] = {
-        {{"--print-labels", "NONE", "--style", "0", "--quantity", "1", "--pdf", pdf}, 1,
+        {{"--print-labels", "NONE", "--style", "0", "--quantity", "1", "--pdf", pdf},
+         1,
          "Bill \"NONE\" could not be found."},
         {{"--print-labels", "B", "--style", "3", "--quantity", "1", "--pdf", pdf}, 2, "--style 0, 1 or 2"},
         {{"--print-labels", "B", "--style", "0", "--quantity", "1000", "--pdf", pdf}, 2, "0 to 999"},

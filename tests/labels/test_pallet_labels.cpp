@@ -46,7 +46,8 @@ protected:
                                    {"CoCity", QStringLiteral("Normal")},
                                    {"CoState", QStringLiteral("IL")},
                                    {"CoPostal", QStringLiteral("61761")}});
-        addRow(schema::kCarriersFile, {{"CaNo", QStringLiteral("FAST")}, {"CaName", QStringLiteral("Fast Freight")}});
+        addRow(schema::kCarriersFile,
+               {{"CaNo", QStringLiteral("FAST")}, {"CaName", QStringLiteral("Fast Freight")}});
         addBill(QStringLiteral("B'1"), {{"LaOrNo", QStringLiteral("WEST")},
                                         {"LaCoNo", QStringLiteral("BUY")},
                                         {"LaCaNo", QStringLiteral("FAST")},
@@ -74,9 +75,12 @@ protected:
         report.close();
         report.open();
         for (report.first(); !report.eof(); report.next())
-            out << Row{report.asString(QStringLiteral("FromLbl1")), report.asString(QStringLiteral("FromLbl2")),
-                       report.asString(QStringLiteral("Qty1")),     report.asString(QStringLiteral("Qty2")),
-                       report.asString(QStringLiteral("CoAddr11")), !report.asBlob(QStringLiteral("Logo1")).isEmpty()};
+            out << Row{report.asString(QStringLiteral("FromLbl1")),
+                       report.asString(QStringLiteral("FromLbl2")),
+                       report.asString(QStringLiteral("Qty1")),
+                       report.asString(QStringLiteral("Qty2")),
+                       report.asString(QStringLiteral("CoAddr11")),
+                       !report.asBlob(QStringLiteral("Logo1")).isEmpty()};
         return out;
     }
 };
@@ -92,7 +96,8 @@ TEST_F(PalletLabelsTest, ReadsTheBillWithItsPartiesAndTotalsItsUnits) {
     EXPECT_FALSE(qDetail.isOpen());
 
     // A deliver-to consignee is the one labelled.
-    addBill(QStringLiteral("B2"), {{"LaCoNo", QStringLiteral("BUY")}, {"LaDestCoNo", QStringLiteral("SITE")}});
+    addBill(QStringLiteral("B2"),
+            {{"LaCoNo", QStringLiteral("BUY")}, {"LaDestCoNo", QStringLiteral("SITE")}});
     l = load(QStringLiteral("B2"));
     EXPECT_EQ(l.bill.cons.name, QStringLiteral("Job Site 7"));
     EXPECT_FALSE(l.bill.originFound);
@@ -116,9 +121,10 @@ TEST_F(PalletLabelsTest, LabelTextFollowsTheChoices) {
     l.options.attnLine = 1;
     LabelTexts t = l.preview();
     // The origin block has five lines; the Attn line still comes after an empty line after the phone.
-    EXPECT_EQ(t.orLines, (QStringList{"West Plant", "1 Mill Rd", "Dock 4", "Joliet, IL 60431", "815-555-0101"}));
-    EXPECT_EQ(t.coLines,
-              (QStringList{"Buyer Inc", "9 Elm St", "Peoria, IL 61602", "309-555-0102", "", "Attn: Dana", ""}));
+    EXPECT_EQ(t.orLines,
+              (QStringList{"West Plant", "1 Mill Rd", "Dock 4", "Joliet, IL 60431", "815-555-0101"}));
+    EXPECT_EQ(t.coLines, (QStringList{"Buyer Inc", "9 Elm St", "Peoria, IL 61602", "309-555-0102", "",
+                                      "Attn: Dana", ""}));
     EXPECT_TRUE(t.refNo.isEmpty());
     EXPECT_TRUE(t.carrier.isEmpty());
     EXPECT_TRUE(t.qty.isEmpty());
@@ -148,8 +154,9 @@ TEST_F(PalletLabelsTest, LabelTextFollowsTheChoices) {
 
 TEST_F(PalletLabelsTest, CityLineKeepsItsSeparatorsAndIsLeftOutWhenEmpty) {
     addRow(schema::kOriginsFile, {{"OrNo", QStringLiteral("BARE")}, {"OrName", QStringLiteral("Bare")}});
-    addRow(schema::kOriginsFile,
-           {{"OrNo", QStringLiteral("ST")}, {"OrName", QStringLiteral("State Only")}, {"OrState", QStringLiteral("WI")}});
+    addRow(schema::kOriginsFile, {{"OrNo", QStringLiteral("ST")},
+                                  {"OrName", QStringLiteral("State Only")},
+                                  {"OrState", QStringLiteral("WI")}});
     addBill(QStringLiteral("B3"), {{"LaOrNo", QStringLiteral("BARE")}});
     addBill(QStringLiteral("B4"), {{"LaOrNo", QStringLiteral("ST")}});
     PalletLabels l = load(QStringLiteral("B3"));
@@ -167,13 +174,13 @@ TEST_F(PalletLabelsTest, QuantityArithmetic) {
         int total, labels, sheetsOut, startAfter;
     };
     const Case cases[] = {
-        {0, labels::QtyPlain, 8, 1, 2, false, 10, 10, 2, 1},   // quantity plus skipped positions
-        {2, labels::QtyOfTotal, 10, 3, 0, false, 8, 8, 2, 3},  // 3 of 10 to 10 of 10
+        {0, labels::QtyPlain, 8, 1, 2, false, 10, 10, 2, 1},    // quantity plus skipped positions
+        {2, labels::QtyOfTotal, 10, 3, 0, false, 8, 8, 2, 3},   // 3 of 10 to 10 of 10
         {2, labels::QtyOfTotal, 10, 0, 1, false, 11, 11, 3, 1}, // a start of 0 counts from 1
-        {0, labels::QtyOfTotal, 2, 5, 0, false, 0, 0, 0, 5},   // nothing left to count
-        {1, labels::QtyNone, 0, 1, 0, false, 1, 1, 1, 1},      // no quantity: one sheet
+        {0, labels::QtyOfTotal, 2, 5, 0, false, 0, 0, 0, 5},    // nothing left to count
+        {1, labels::QtyNone, 0, 1, 0, false, 1, 1, 1, 1},       // no quantity: one sheet
         {2, labels::QtyNone, 0, 1, 0, false, 4, 4, 1, 1},
-        {0, labels::QtyPlain, 13, 1, 0, true, 3, 13, 3, 1},    // counted in sheets
+        {0, labels::QtyPlain, 13, 1, 0, true, 3, 13, 3, 1}, // counted in sheets
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << " qty " << c.qty << " skip " << c.skip);
@@ -249,8 +256,8 @@ TEST_F(PalletLabelsTest, RowsHoldSkippedPositionsThenTheLabels) {
     QStringList counted;
     for (const Row& row : r)
         counted << row.qty1 << row.qty2;
-    EXPECT_EQ(counted, (QStringList{"", "3 of 10", "4 of 10", "5 of 10", "6 of 10", "7 of 10", "8 of 10", "9 of 10",
-                                    "10 of 10", ""}));
+    EXPECT_EQ(counted, (QStringList{"", "3 of 10", "4 of 10", "5 of 10", "6 of 10", "7 of 10", "8 of 10",
+                                    "9 of 10", "10 of 10", ""}));
     EXPECT_TRUE(r.last().from2.isEmpty());
 
     // No labels: the table keeps what it had.
@@ -287,10 +294,10 @@ TEST_F(PalletLabelsTest, LogoGoesOnEveryLabelWhenAskedForAndAnUnreadableOneIsAnE
 TEST_F(PalletLabelsTest, NineChoicesAreReadOrCreatedAndWritten) {
     db::Table path(&conn);
     path.setTableName(schema::kPathFile);
-    ASSERT_TRUE(PathWrite(schema::settings::kUser, schema::settings::kPalletLabelStyle, QStringLiteral("2"), path,
-                          QDateTime(), QString()));
-    ASSERT_TRUE(PathWrite(schema::settings::kUser, schema::settings::kPalletLabelQty, QStringLiteral("x"), path,
-                          QDateTime(), QString()));
+    ASSERT_TRUE(PathWrite(schema::settings::kUser, schema::settings::kPalletLabelStyle, QStringLiteral("2"),
+                          path, QDateTime(), QString()));
+    ASSERT_TRUE(PathWrite(schema::settings::kUser, schema::settings::kPalletLabelQty, QStringLiteral("x"),
+                          path, QDateTime(), QString()));
     PalletLabels l;
     l.readOptions(path);
     EXPECT_EQ(l.options.style, 2);
@@ -298,7 +305,8 @@ TEST_F(PalletLabelsTest, NineChoicesAreReadOrCreatedAndWritten) {
     EXPECT_EQ(l.options.originAddr, 1);
     EXPECT_EQ(l.options.refNo, labels::RefNone);
     for (const auto& row : labels::LabelOptions::rows())
-        EXPECT_TRUE(PathReadOrCreate(schema::settings::kUser, row.key, {}, path, false, QDateTime(), QString()))
+        EXPECT_TRUE(
+            PathReadOrCreate(schema::settings::kUser, row.key, {}, path, false, QDateTime(), QString()))
             << row.key.toStdString();
 
     l.options.logo = 1;

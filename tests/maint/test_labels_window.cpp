@@ -40,7 +40,9 @@ public:
         options.fileName = m_file;
         return true;
     }
-    void preview(report::ReportSystem&, const report::Document&) override { ADD_FAILURE() << "no preview asked"; }
+    void preview(report::ReportSystem&, const report::Document&) override {
+        ADD_FAILURE() << "no preview asked";
+    }
     QStringList titles;
 
 private:
@@ -68,8 +70,10 @@ protected:
                                    {"CoState", QStringLiteral("IL")},
                                    {"CoPostal", QStringLiteral("61602")},
                                    {"CoCountry", QStringLiteral("USA")}});
-        addRow(schema::kConsFile, {{"CoNo", QStringLiteral("NOZIP")}, {"CoName", QStringLiteral("No Zip Ltd")}});
-        addBill(QStringLiteral("B1"), {{"LaOrNo", QStringLiteral("WEST")}, {"LaCoNo", QStringLiteral("BUY")}});
+        addRow(schema::kConsFile,
+               {{"CoNo", QStringLiteral("NOZIP")}, {"CoName", QStringLiteral("No Zip Ltd")}});
+        addBill(QStringLiteral("B1"),
+                {{"LaOrNo", QStringLiteral("WEST")}, {"LaCoNo", QStringLiteral("BUY")}});
         addLine(QStringLiteral("B1"), 1, {{"DeUnits", 5}});
         TFormLabels::setLabelWriterFactory([this]() -> std::unique_ptr<dymo::LabelWriter> {
             if (!withWriter) return nullptr;
@@ -100,7 +104,8 @@ protected:
         db::Table path(&conn);
         path.setTableName(schema::kPathFile);
         if (!PathReadOrCreate(kUser, key, {}, path, false, QDateTime(), QString())) return std::nullopt;
-        return std::tuple{path.asString(QStringLiteral("Path_Path")), path.asString(QStringLiteral("Path_FileName")),
+        return std::tuple{path.asString(QStringLiteral("Path_Path")),
+                          path.asString(QStringLiteral("Path_FileName")),
                           !path.isNull(QStringLiteral("Path_RunDate"))};
     }
     void click(ui::DbRadioGroup* g, int item) { g->button(item)->click(); }
@@ -201,7 +206,8 @@ TEST_F(LabelsWindowTest, CalculatesAndPrintsThroughOutputOptions) {
 }
 
 TEST_F(LabelsWindowTest, SaveWritesTheNineChoicesAndTheSixDymoRows) {
-    writeSetting(kDymoLabelFile, QStringLiteral("/labels"), QStringLiteral("ship.label")); // no separator at the end
+    writeSetting(kDymoLabelFile, QStringLiteral("/labels"),
+                 QStringLiteral("ship.label")); // no separator at the end
     writeSetting(kDymoLabelShipFrom, QStringLiteral("FROM"));
     writeSetting(kDymoLabelCopies, QStringLiteral("0"));
     writeSetting(kDymoLabelPostnet, QStringLiteral("2"));
@@ -298,10 +304,11 @@ TEST_F(LabelsWindowTest, ChoosingAFileClearsTheChoicesAndPrintingSendsTheAddress
     w->EFDymoCopies->setValue(2);
     writer->requests.clear();
     w->SBDymoLabel->click();
-    EXPECT_EQ(writer->requests,
-              (QStringList{"setField(FROM, West Plant\r\n1 Mill Rd\r\nJoliet, IL 60431 )", "addressObject()",
-                           "setAddressBarcodePosition(0, BOTTOM)",
-                           "setField(TO, Buyer Inc\r\n9 Elm St\r\nPeoria, IL 61602 \r\nUSA)", "print(2, false)"}));
+    EXPECT_EQ(
+        writer->requests,
+        (QStringList{"setField(FROM, West Plant\r\n1 Mill Rd\r\nJoliet, IL 60431 )", "addressObject()",
+                     "setAddressBarcodePosition(0, BOTTOM)",
+                     "setField(TO, Buyer Inc\r\n9 Elm St\r\nPeoria, IL 61602 \r\nUSA)", "print(2, false)"}));
 
     // A bill without an origin sends an empty ship-from text; a consignee without a postal code
     // gets no bar code.
@@ -311,7 +318,8 @@ TEST_F(LabelsWindowTest, ChoosingAFileClearsTheChoicesAndPrintingSendsTheAddress
     w->CBDefDymoShipTo->setEditText(QStringLiteral("NOT THERE"));
     writer->requests.clear();
     w->SBDymoLabel->click();
-    EXPECT_EQ(writer->requests, (QStringList{"setField(FROM, )", "setField(NOT THERE, No Zip Ltd)", "print(1, false)"}));
+    EXPECT_EQ(writer->requests,
+              (QStringList{"setField(FROM, )", "setField(NOT THERE, No Zip Ltd)", "print(1, false)"}));
     EXPECT_TRUE(dialogs.errors().isEmpty());
 }
 
