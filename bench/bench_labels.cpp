@@ -1,9 +1,9 @@
 // 999 pallet labels of style 0 (Avery 5164, 167 sheets) to PDF, side by side with a bare
 // QPdfWriter program that draws the same texts and rules at fixed places:
-//   Labels/Report  reads RptLabels.adt, lays out the pages, resolves the data texts, draws them
-//                  and completes the PDF file, as printing to a file does
+//   Labels/Report  the whole print: fills RptLabels.adt, reads it, lays out the pages, resolves
+//                  the data texts, draws them and completes the PDF file
 //   Labels/Bare    draws the flattened texts and lines only
-//   Labels/Fill    writes the 500 records of RptLabels.adt that printing starts with
+//   Labels/Fill    of that, writing the 500 records of RptLabels.adt (one transaction)
 #include "common/DataFolder.h"
 #include "common/Schema.h"
 #include "maint/labels/PalletLabels.h"
@@ -71,7 +71,6 @@ struct Data {
         labels.calculateQty();
         report.setTableName(schema::kRptLabelsFile);
         report.setExclusive(true);
-        report.open();
     }
 };
 
@@ -84,17 +83,19 @@ Data& data() {
 // row of labels, each written by itself (500 records for 999 labels on style 0).
 void Labels_Fill(benchmark::State& state) {
     Data& d = data();
+    d.report.close();
     for (auto _ : state)
-        d.labels.fillRows(d.report, d.texts);
+        d.labels.fillRows(d.conn, d.texts);
 }
 
 void Labels_Report(benchmark::State& state) {
     Data& d = data();
-    d.labels.fillRows(d.report, d.texts);
     const QString file = d.dir.filePath(QStringLiteral("labels.pdf"));
     int pages = 0;
     for (auto _ : state) {
-        d.report.first();
+        d.report.close();
+        d.labels.fillRows(d.conn, d.texts);
+        d.report.open();
         const report::Document doc(labels::labelForm(0), report::RowSet::fromTable(d.report));
         report::PdfRenderer().write(doc, file);
         pages = doc.pageCount();
@@ -104,8 +105,9 @@ void Labels_Report(benchmark::State& state) {
 
 void Labels_Bare(benchmark::State& state) {
     Data& d = data();
-    d.labels.fillRows(d.report, d.texts);
-    d.report.first();
+    d.report.close();
+    d.labels.fillRows(d.conn, d.texts);
+    d.report.open();
     const report::Document doc(labels::labelForm(0), report::RowSet::fromTable(d.report));
     bench::bare(state, bench::flatten(doc, bench::kDpi), d.dir.filePath(QStringLiteral("labels-bare.pdf")));
 }

@@ -490,12 +490,12 @@ void TFormLabels::SBPalletLabelClick() {
         ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
     Report->close();
+    m_labels.fillRows(*connection(), m_texts);
     Report->open();
     struct CloseReport {
         db::Table* t;
         ~CloseReport() { t->close(); }
     } closeReport{Report};
-    m_labels.fillRows(*Report, m_texts);
     RvProjectLabels.selectReport(labels::sheetStyle(m_labels.options.style).report);
     Report->first();
     RvProjectLabels.execute();

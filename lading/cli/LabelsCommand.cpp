@@ -123,16 +123,15 @@ int runPrintLabels(int argc, char** argv) {
             say(stderr, opened.error);
             return 1;
         }
-        db::Table report(&conn);
-        report.setTableName(schema::kRptLabelsFile);
-        report.setExclusive(true);
-        report.open();
-        const int rows =
-            labels::fillScriptedLabels(conn, opened.dataDir, billNo, *style, *quantity, *skip, report);
+        const int rows = labels::fillScriptedLabels(conn, opened.dataDir, billNo, *style, *quantity, *skip);
         if (rows < 0) {
             say(stderr, printing::unknownBillMessage(billNo));
             return 1;
         }
+        db::Table report(&conn);
+        report.setTableName(schema::kRptLabelsFile);
+        report.setExclusive(true);
+        report.open();
         report::Project project(labels::labelForms());
         project.selectReport(labels::sheetStyle(*style).report);
         project.setDataSet(&report);

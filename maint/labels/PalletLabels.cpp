@@ -237,19 +237,35 @@ bool PalletLabels::calculateResults() {
     return true;
 }
 
-int PalletLabels::fillRows(db::Table& report, const LabelTexts& texts) const {
+int PalletLabels::fillRows(db::Connection& conn, const LabelTexts& texts) const {
     if (counts.rsltLbls <= 0) return 0;
     const QByteArray picture = logoPicture();
-    report.zap();
+    const db::TableDef* def = schema::find(schema::kRptLabelsFile);
+    QStringList names;
+    QHash<QString, int> column;
+    for (const db::FieldDef& f : def->fields) {
+        column.insert(f.name, int(names.size()));
+        names << f.name;
+    }
+
+    // The records in memory first, each field as the table stores it (texts cut to their width,
+    // empty as null).
+    QVector<QVariantList> records;
+    const auto set = [&](const QString& field, const QVariant& value) {
+        const int i = column.value(field, -1);
+        Q_ASSERT(i >= 0);
+        const db::FieldDef& f = def->fields.at(i);
+        QVariant stored = value;
+        if (f.type == db::FieldType::Text) {
+            const QString text = db::fitText(value.toString(), f.width);
+            stored = text.isEmpty() ? QVariant() : QVariant(text);
+        }
+        records.last()[i] = stored;
+    };
     const int columns = sheetStyle(options.style).columns;
-    int records = 0;
     int slot = 0;
     const auto advance = [&] {
-        if (slot++ == 0) {
-            if (records > 0) report.post();
-            report.append();
-            ++records;
-        }
+        if (slot++ == 0) records.append(QVariantList(names.size()));
     };
     const auto endOfRow = [&] {
         if (slot == columns) slot = 0;
@@ -265,29 +281,42 @@ int PalletLabels::fillRows(db::Table& report, const LabelTexts& texts) const {
     for (int i = 0; i < remaining; ++i) {
         advance();
         for (int line = 1; line <= 5; ++line)
-            report.setString(slotField("OrAddr", slot, line), texts.orLines.value(line - 1));
+            set(slotField("OrAddr", slot, line), texts.orLines.value(line - 1));
         for (int line = 1; line <= 7; ++line)
-            report.setString(slotField("CoAddr", slot, line), texts.coLines.value(line - 1));
-        report.setString(slotField("RefNo", slot), texts.refNo);
-        report.setString(slotField("CaName", slot), texts.carrier);
+            set(slotField("CoAddr", slot, line), texts.coLines.value(line - 1));
+        set(slotField("RefNo", slot), texts.refNo);
+        set(slotField("CaName", slot), texts.carrier);
         if (options.qty == QtyPlain) {
-            report.setString(slotField("Qty", slot), texts.qty);
+            set(slotField("Qty", slot), texts.qty);
         } else if (options.qty == QtyOfTotal) {
-            report.setString(slotField("Qty", slot),
-                             QString::number(counter) + QStringLiteral(" of ") + QString::number(counts.qty));
+            set(slotField("Qty", slot),
+                QString::number(counter) + QStringLiteral(" of ") + QString::number(counts.qty));
             ++counter;
         }
-        report.setString(slotField("ToLbl", slot), QStringLiteral("To:"));
-        report.setString(slotField("FromLbl", slot), QStringLiteral("From:"));
-        if (!picture.isEmpty()) report.setBlob(slotField("Logo", slot), picture);
+        set(slotField("ToLbl", slot), QStringLiteral("To:"));
+        set(slotField("FromLbl", slot), QStringLiteral("From:"));
+        if (!picture.isEmpty()) set(slotField("Logo", slot), picture);
         endOfRow();
     }
-    if (records > 0) report.post();
-    return records;
+
+    // Written together: one commit for the whole print, not one per row.
+    const QString table = def->tableName;
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    conn.transaction({schema::kRptLabelsFile}, [&](db::Transaction& t) {
+        t.exec(QStringLiteral("DELETE FROM %1").arg(table));
+        for (const QVariantList& record : std::as_const(records))
+            t.exec(insert, record);
+    });
+    return int(records.size());
 }
 
 int fillScriptedLabels(db::Connection& conn, const QString& dataDir, const QString& billNo, int style,
-                       int quantity, int skip, db::Table& report) {
+                       int quantity, int skip) {
     db::Query lading(&conn), origins(&conn), cons(&conn), carriers(&conn), detail(&conn);
     PalletLabels labels;
     labels.loadBill({lading, origins, cons, carriers, detail}, billNo);
@@ -307,7 +336,7 @@ int fillScriptedLabels(db::Connection& conn, const QString& dataDir, const QStri
     labels.counts.sheets = false;
     labels.counts.totLabels = labels.counts.rsltLbls;
     if (!labels.calculateResults()) return 0;
-    return labels.fillRows(report, texts);
+    return labels.fillRows(conn, texts);
 }
 
 } // namespace labels

@@ -9,7 +9,7 @@
 //   labels.logo = logos::chooseLogo(dataDir, labels.bill.laOrNo);
 //   LabelTexts preview = labels.preview();     // also keeps start and skip in range
 //   labels.calculateQty();                     // "Calculate Qty for You"
-//   labels.fillRows(rptLabels);                // one record per row of labels on the sheet
+//   labels.fillRows(conn, preview);            // RptLabels.adt: one record per row of labels
 #pragma once
 
 #include "common/Logos.h"
@@ -144,10 +144,11 @@ public:
     // to print?" is not above 0.
     bool calculateResults();
 
-    // Empties the open table and writes one record per row of labels: the skipped positions
+    // Empties RptLabels.adt and writes one record per row of labels: the skipped positions
     // first, empty, then rsltLbls - skip labels of the given texts, "nn of nn" counting from the
-    // start. Returns the number of records; 0 (and the table left alone) when there are no labels.
-    int fillRows(db::Table& report, const LabelTexts& texts) const;
+    // start; all in one transaction on conn, so no cursor may hold the file exclusively meanwhile.
+    // Returns the number of records; 0 (and the table left alone) when there are no labels.
+    int fillRows(db::Connection& conn, const LabelTexts& texts) const;
 };
 
 // "Please provide or calculate a quantity of "How many to print?""
@@ -158,9 +159,9 @@ const QVector<report::Form>& labelForms();
 const report::Form& labelForm(int style);
 
 // Reads the bill, the stored choices and the logo, sets style, quantity and skip, computes the
-// positions and fills the open RptLabels table, as the window's print does. Returns the records
-// written; -1 (and nothing written) when there is no bill of that number. For the command line.
+// positions and fills RptLabels.adt, as the window's print does. Returns the records written; -1
+// (and nothing written) when there is no bill of that number. For the command line.
 int fillScriptedLabels(db::Connection& conn, const QString& dataDir, const QString& billNo, int style,
-                       int quantity, int skip, db::Table& report);
+                       int quantity, int skip);
 
 } // namespace labels

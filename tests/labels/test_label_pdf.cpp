@@ -59,7 +59,6 @@ protected:
                                        {"LaOrRef", QStringLiteral("PO77")}});
         report.setTableName(schema::kRptLabelsFile);
         report.setExclusive(true);
-        report.open();
     }
 
     // Labels of style `style`: skip positions, then `count` labels counted "nn of nn".
@@ -75,11 +74,12 @@ protected:
         l.counts.skip = skip;
         const labels::LabelTexts texts = l.preview();
         l.calculateQty();
-        return l.fillRows(report, texts);
+        report.close();
+        return l.fillRows(conn, texts);
     }
 
     std::unique_ptr<report::Document> document(int style) {
-        report.first();
+        report.open();
         return std::make_unique<report::Document>(labels::labelForm(style),
                                                   report::RowSet::fromTable(report));
     }

@@ -72,7 +72,6 @@ protected:
     };
     QList<Row> rows() {
         QList<Row> out;
-        report.close();
         report.open();
         for (report.first(); !report.eof(); report.next())
             out << Row{report.asString(QStringLiteral("FromLbl1")),
@@ -81,6 +80,7 @@ protected:
                        report.asString(QStringLiteral("Qty2")),
                        report.asString(QStringLiteral("CoAddr11")),
                        !report.asBlob(QStringLiteral("Logo1")).isEmpty()};
+        report.close(); // the next print writes the file
         return out;
     }
 };
@@ -226,14 +226,13 @@ TEST_F(PalletLabelsTest, SkipIsLimitedByTheStyle) {
 }
 
 TEST_F(PalletLabelsTest, RowsHoldSkippedPositionsThenTheLabels) {
-    report.open();
     PalletLabels l = load(QStringLiteral("B'1"));
     l.options.qty = labels::QtyPlain;
     l.counts.qty = 8;
     l.counts.skip = 2;
     LabelTexts t = l.preview();
     l.calculateQty();
-    EXPECT_EQ(l.fillRows(report, t), 5);
+    EXPECT_EQ(l.fillRows(conn, t), 5);
     QList<Row> r = rows();
     ASSERT_EQ(r.size(), 5);
     EXPECT_TRUE(r[0].from1.isEmpty() && r[0].from2.isEmpty() && r[0].co11.isEmpty() && r[0].qty1.isEmpty());
@@ -251,7 +250,7 @@ TEST_F(PalletLabelsTest, RowsHoldSkippedPositionsThenTheLabels) {
     l.counts = {10, 3, 1, false, 0, 0, 0};
     t = l.preview();
     l.calculateQty();
-    EXPECT_EQ(l.fillRows(report, t), 5);
+    EXPECT_EQ(l.fillRows(conn, t), 5);
     r = rows();
     QStringList counted;
     for (const Row& row : r)
@@ -262,12 +261,33 @@ TEST_F(PalletLabelsTest, RowsHoldSkippedPositionsThenTheLabels) {
 
     // No labels: the table keeps what it had.
     l.counts.rsltLbls = 0;
-    EXPECT_EQ(l.fillRows(report, t), 0);
+    EXPECT_EQ(l.fillRows(conn, t), 0);
     EXPECT_EQ(rows().size(), 5);
 }
 
+// The origin's city line can be longer than the field that stores it: it is cut, whole characters.
+TEST_F(PalletLabelsTest, LinesAreCutToTheirFieldWidth) {
+    addRow(schema::kOriginsFile, {{"OrNo", QStringLiteral("LONG")},
+                                  {"OrName", QStringLiteral("Long")},
+                                  {"OrCity", QStringLiteral("Rancho Santa Margarità Hills")},
+                                  {"OrState", QStringLiteral("CA")},
+                                  {"OrPostal", QStringLiteral("92688-1234")}});
+    addBill(QStringLiteral("B5"), {{"LaOrNo", QStringLiteral("LONG")}});
+    PalletLabels l = load(QStringLiteral("B5"));
+    l.options.originPhone = 0;
+    l.options.style = 1;
+    l.counts.rsltLbls = 1;
+    const LabelTexts t = l.preview();
+    ASSERT_EQ(t.orLines.at(1),
+              QStringLiteral("Rancho Santa Margarità Hi, CA 92688-1234")); // the city's own 25
+    ASSERT_EQ(l.fillRows(conn, t), 1);
+    Cursor rows(conn, schema::kRptLabelsFile);
+    rows.first();
+    EXPECT_EQ(rows.asString(QStringLiteral("OrAddr12")), QStringLiteral("Rancho Santa Margarità Hi, CA"));
+    EXPECT_TRUE(rows.isNull(QStringLiteral("OrAddr13")));
+}
+
 TEST_F(PalletLabelsTest, LogoGoesOnEveryLabelWhenAskedForAndAnUnreadableOneIsAnError) {
-    report.open();
     QDir(dataDir).mkdir(schema::kLogosFolder);
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -277,10 +297,10 @@ TEST_F(PalletLabelsTest, LogoGoesOnEveryLabelWhenAskedForAndAnUnreadableOneIsAnE
     l.logo = logos::chooseLogo(dataDir, l.bill.laOrNo);
     l.counts.rsltLbls = 1;
     l.options.style = 1;
-    EXPECT_EQ(l.fillRows(report, l.preview()), 1);
+    EXPECT_EQ(l.fillRows(conn, l.preview()), 1);
     EXPECT_FALSE(rows().first().logo1); // not asked for
     l.options.logo = 1;
-    l.fillRows(report, l.preview());
+    l.fillRows(conn, l.preview());
     EXPECT_TRUE(rows().first().logo1);
 
     QFile bad(QDir(dataDir).filePath(QStringLiteral("logos/WEST.bmp")));
