@@ -8,6 +8,8 @@
 // lists the parties' addresses, writes BOL.pdf and opens the e-mail window.
 #pragma once
 
+#include "common/Logos.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -27,23 +29,12 @@ namespace printing {
 // Rows of Report per printed page.
 inline constexpr int kRowsPerPage = 12;
 
-// Files of the logos folder of the data folder.
-inline const QString kDefaultLogoFile = QStringLiteral("defaultlogo.bmp");
-inline const QString kBlankLogoFile = QStringLiteral("blanklogo.bmp");
-// Left over in the data folder by earlier runs; removed before every print.
-inline const QString kLeftOverLogoFile = QStringLiteral("logo.bmp");
-
-// The logo a bill prints with.
-struct Logo {
-    QString file;      // the file taken from the logos folder; empty when none was there
-    QByteArray bitmap; // its picture as a BMP file; empty when none was taken or it could not be read
-    bool isNull() const { return bitmap.isEmpty(); }
-};
-
-// From the "logos" folder under dataDir: "defaultlogo.bmp", else "blanklogo.bmp"; a bitmap named
-// by the origin number (originNo + ".bmp") wins over both. File names are matched without regard
-// to case where no exact spelling exists. No folder, no file or an unreadable picture: no logo.
-Logo chooseLogo(const QString& dataDir, const QString& originNo);
+// The logo choice lives with the data folder's other shared routines.
+using logos::chooseLogo;
+using logos::kBlankLogoFile;
+using logos::kDefaultLogoFile;
+using logos::kLeftOverLogoFile;
+using logos::Logo;
 
 // A bill's totals as the bill editor shows them under "Total Units" and "Total Weight".
 struct BillTotals {

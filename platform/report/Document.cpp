@@ -278,6 +278,7 @@ QVector<Item> Document::items(int index) const {
     const PageLayout& page = m_pages.at(index);
     const auto add = [&](const Element& e, QPointF origin, int row, int count) {
         Item item{&e, origin, {}, nullptr};
+        if (!e.shownWith.isEmpty() && m_rows.value(row, e.shownWith).toString().isEmpty()) return;
         switch (e.kind) {
         case Kind::Text:
         case Kind::Memo:

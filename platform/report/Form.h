@@ -54,6 +54,7 @@ struct Element {
     int style = Plain; // Style flags
     Justify justify = Justify::Left;
     int line = 0; // line or border width: 1 thin, 2 normal, 5 heavy
+    QString shownWith; // when set: drawn only on a row whose field of this name is not empty
 };
 
 // Builders, one per kind, with the columns of a layout table in their order.

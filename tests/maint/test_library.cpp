@@ -146,10 +146,12 @@ TEST_F(MaintLibraryTest, EachEntryPointShowsItsWindowOnTheCallersConnectionAndGi
         EXPECT_TRUE(seen.boxes.isEmpty()) << seen.boxes.join(QLatin1Char('\n')).toStdString();
         expectRecordUnchanged();
         EXPECT_EQ(connVar, &conn);
-        // The caller's connection and cursor are as they were.
+        // The caller's connection and cursor are as they were; the cursor sees the settings rows
+        // the window created (the labels window reads or creates its choices).
         EXPECT_TRUE(conn.isConnected());
         EXPECT_TRUE(ownPath.isOpen());
-        EXPECT_EQ(ownPath.recordCount(), 0);
+        Cursor fresh(conn, schema::kPathFile);
+        EXPECT_EQ(ownPath.recordCount(), fresh.recordCount());
     }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
