@@ -219,7 +219,7 @@ QByteArray mailbox(const QString& name, const QString& address) {
 
 QByteArray serverUrl(const QString& address) {
     const QString a = address.trimmed();
-    if (a.isEmpty() || hasLineBreak(a)) return {};
+    if (a.isEmpty() || hasLineBreak(address)) return {};
     QUrl url(QStringLiteral("smtp://") + a);
     if (!url.isValid() || url.host().isEmpty() || !url.path().isEmpty() || !url.userInfo().isEmpty() ||
         url.hasQuery() || url.hasFragment())
