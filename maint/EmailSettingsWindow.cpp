@@ -103,6 +103,7 @@ TFormDefaults::TFormDefaults(QWidget* parent)
     add(tr("Authentication User Name"), EFEMailAuthName);
     add(required(tr("Authentication Password")), EFEMailAuthPswd);
 
+    grid->setColumnStretch(2, 1); // the fields stay by their captions
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(heading);
     layout->addWidget(note);
@@ -170,6 +171,7 @@ void TFormDefaults::loadData() {
             EFEMailAuthPswd->setPlaceholderText(tr("(set; not readable now)"));
         }
     }
+    EFEMailAddress->setFocus(); // typing starts in the first field, never on the X button
 }
 
 void TFormDefaults::saveSettings() {

@@ -1,5 +1,6 @@
-// The SMTP server of the tests (smtp_peer.py beside this file, over aiosmtpd) on a free port of
-// 127.0.0.1, started and stopped by the test; what it received, read back as JSON records.
+// The SMTP server of the tests (smtp_peer.py beside this file, over aiosmtpd; its path comes as
+// WB_SMTP_PEER from the build) on a free port of 127.0.0.1, started and stopped by the test; what
+// it received, read back as JSON records.
 #pragma once
 
 #include <QDir>
@@ -22,7 +23,7 @@ public:
 
     // options: "--auth", "USER:PASSWORD", "--starttls", "--refuse", "ADDRESS"
     bool start(const QStringList& options = {}) {
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/smtp_peer.py");
+        const QString script = QStringLiteral(WB_SMTP_PEER);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-u"), script, m_out.path()} + options);
         if (!m_process.waitForStarted(5000)) return false;
