@@ -61,7 +61,8 @@ TFormEmail::TFormEmail(QWidget* parent) : QDialog(parent) {
     SBSend = toolButton(client, QStringLiteral("SBSend"), QStringLiteral("Send the e-mails"));
     SBSend->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     SBHelp = toolButton(client, QStringLiteral("SBHelp"), QStringLiteral("Help"));
-    SBHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    SBHelp->setText(QStringLiteral("?"));
+    SBHelp->setFont(bold);
     int x = 8;
     for (QToolButton* b : {SBExit, SBSend, SBHelp}) {
         b->setGeometry(x, 6, 30, 28);
@@ -70,11 +71,12 @@ TFormEmail::TFormEmail(QWidget* parent) : QDialog(parent) {
 
     Label1 = new QLabel(QStringLiteral("Check mark the addresses below and press the send button above."), client);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(24, 44, 380, 18);
+    Label1->setGeometry(24, 36, 380, 30);
+    Label1->setWordWrap(true);
 
     LCkEmails = new QListWidget(client);
     LCkEmails->setObjectName(QStringLiteral("LCkEmails"));
-    LCkEmails->setGeometry(24, 66, 366, 161);
+    LCkEmails->setGeometry(24, 68, 366, 161);
     LCkEmails->setUniformItemSizes(true);
     QFont fixed = LCkEmails->font();
     fixed.setFamily(QStringLiteral("Liberation Mono")); // the labels are padded to one width
