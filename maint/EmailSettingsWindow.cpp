@@ -123,14 +123,7 @@ int TFormDefaults::authIndex() const {
 }
 
 void TFormDefaults::setAuthIndex(int index) {
-    if (QAbstractButton* b = m_authItems->button(index)) {
-        b->setChecked(true);
-        return;
-    }
-    m_authItems->setExclusive(false); // a stored value that is no item selects none
-    for (QAbstractButton* b : m_authItems->buttons())
-        b->setChecked(false);
-    m_authItems->setExclusive(true);
+    if (QAbstractButton* b = m_authItems->button(index)) b->setChecked(true);
 }
 
 void TFormDefaults::FieldChange() {
@@ -154,9 +147,8 @@ void TFormDefaults::loadData() {
     EFEMailName->setText(value(keys::kEmailName));
     EFEMailOrg->setText(value(keys::kEmailOrg));
     EFEMailSMTP->setText(value(keys::kEmailSmtp));
-    bool isNumber = false;
-    const int auth = value(keys::kEmailAuth).trimmed().toInt(&isNumber);
-    setAuthIndex(isNumber ? auth : -1);
+    // Only "1" turns the sign-in on when a bill is e-mailed; any other value shows as off.
+    setAuthIndex(value(keys::kEmailAuth).trimmed() == QLatin1String("1") ? 1 : 0);
     EFEMailAuthName->setText(value(keys::kEmailAuthName));
     const bool passwordSet = !value(keys::kEmailAuthPswd).isEmpty();
     EFEMailAuthPswd->clear();

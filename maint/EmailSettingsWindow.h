@@ -36,7 +36,7 @@ public:
     QLineEdit* EFEMailAuthName = nullptr;
     QLineEdit* EFEMailAuthPswd = nullptr;
 
-    // The selected item of RGEMailAuth (0 or 1; -1 when none).
+    // The selected item of RGEMailAuth (0 or 1).
     int authIndex() const;
     void setAuthIndex(int index);
 

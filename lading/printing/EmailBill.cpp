@@ -166,6 +166,9 @@ SendOutcome sendBill(const BillMailJob& job, const QString& password, const QStr
         if (progress) progress(k);
         const net::MailResult r = net::sendMail(server, billMessage(job, addresses.at(k - 1)));
         if (!r.ok()) {
+            // A password typed in this run may be the wrong one: it is asked for again next time.
+            if (r.failure == net::MailFailure::Connect && job.settings.authentication)
+                givenPasswords().remove(mail::passwordKey(job.dataDir, job.settings.user));
             outcome.message = r.failure == net::MailFailure::Send      ? sendFailedMessage()
                               : r.failure == net::MailFailure::Refused ? r.error
                                                                        : connectFailedMessage();

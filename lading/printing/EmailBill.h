@@ -93,7 +93,7 @@ using AskPassword = std::function<std::optional<QString>()>;
 
 // The sign-in password of the settings: none needed without authentication; else the one given
 // earlier in this run, the one in the credential store, or the one ask() gives (kept for the rest
-// of this run only). Nothing when ask() gave none.
+// of this run only, or until the server refuses the sign-in). Nothing when ask() gave none.
 std::optional<QString> signInPassword(const BillMailJob& job, const AskPassword& ask);
 
 // Sends the bill to each address in order, one message and one connection each, and stops at the

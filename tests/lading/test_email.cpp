@@ -223,10 +223,14 @@ TEST_F(EmailWindowTest, WithoutACredentialStoreThePasswordIsAskedOnceForTheRun) 
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_TRUE(peer.messages().isEmpty());
 
+    // A wrong password is refused and asked for again at the next send.
+    answer = QStringLiteral("wrong pw");
+    w.SBSend->click();
+    EXPECT_EQ(dialogs.errors(), QStringList{"No Internet connection or authentication user is invalid."});
     answer = QStringLiteral("right pw");
     w.SBSend->click();
     w.SBSend->click();
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(asked, 3);
     EXPECT_EQ(dialogs.informations(), QStringList(2, "1 E-mail(s) sent"));
     ASSERT_EQ(peer.messages().size(), 2);
     EXPECT_TRUE(peer.messages().first()["authenticated"].toBool());
