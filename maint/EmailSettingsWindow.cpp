@@ -150,15 +150,29 @@ void TFormDefaults::loadData() {
     // Only "1" turns the sign-in on when a bill is e-mailed; any other value shows as off.
     setAuthIndex(value(keys::kEmailAuth).trimmed() == QLatin1String("1") ? 1 : 0);
     EFEMailAuthName->setText(value(keys::kEmailAuthName));
-    const bool passwordSet = !value(keys::kEmailAuthPswd).isEmpty();
+    const QString passwordRow = value(keys::kEmailAuthPswd);
+    const QString user = EFEMailAuthName->text();
     EFEMailAuthPswd->clear();
     m_passwordKnown = false;
     m_passwordEdited = false;
-    if (passwordSet) {
-        const os::credentials::Secret stored = mail::readPassword(dataDir(), EFEMailAuthName->text());
+    m_storedUser.clear();
+    if (!passwordRow.isEmpty() && passwordRow != mail::kPasswordMarker) {
+        // A password written in the clear (an older data folder): it moves into the credential
+        // store at once; where no store answers, saving replaces it with the marker.
+        EFEMailAuthPswd->setText(passwordRow);
+        if (mail::storePassword(dataDir(), user, passwordRow) == os::credentials::Status::Found &&
+            PathWrite(keys::kUser, keys::kEmailAuthPswd, mail::kPasswordMarker, *PathTab, QDateTime(), QString())) {
+            m_passwordKnown = true;
+            m_storedUser = user;
+        } else {
+            m_passwordEdited = true;
+        }
+    } else if (!passwordRow.isEmpty()) {
+        const os::credentials::Secret stored = mail::readPassword(dataDir(), user);
         if (stored.status == os::credentials::Status::Found) {
             EFEMailAuthPswd->setText(stored.value);
             m_passwordKnown = true;
+            m_storedUser = user;
         } else {
             EFEMailAuthPswd->setPlaceholderText(tr("(set; not readable now)"));
         }
@@ -178,6 +192,8 @@ void TFormDefaults::saveSettings() {
     const QString password = EFEMailAuthPswd->text().trimmed();
     std::optional<QString> marker; // nothing: the row keeps its value
     QString warning;
+    // The password kept under an earlier user name goes when the name changes.
+    if (m_passwordKnown && m_storedUser != user) mail::forgetPassword(dataDir(), m_storedUser);
     if (!password.isEmpty()) {
         if (mail::storePassword(dataDir(), user, password) != os::credentials::Status::Found)
             warning = tr("The password could not be kept in the system's credential store. It will be asked "
@@ -204,6 +220,7 @@ void TFormDefaults::saveSettings() {
         e->setText(e->text().trimmed());
     m_passwordEdited = false;
     m_passwordKnown = !password.isEmpty() && warning.isEmpty();
+    m_storedUser = m_passwordKnown ? user : QString();
     if (!warning.isEmpty()) ui::dialogs().warning(warning);
     if (!failed.isEmpty())
         throw db::DbError(tr("These e-mail settings could not be saved in %1: %2.")

@@ -54,4 +54,5 @@ private:
     bool m_loading = false;
     bool m_passwordEdited = false; // typed into since loading or saving
     bool m_passwordKnown = false;  // the field shows the stored password
+    QString m_storedUser;          // the user name it is kept under
 };

@@ -226,3 +226,20 @@ TEST_F(EmailSettingsTest, ARowThatCannotBeWrittenIsReportedAndTheEditsStay) {
     EXPECT_FALSE(w->SBSave->isEnabled());
     EXPECT_EQ(row(keys::kEmailName), "Desk");
 }
+
+TEST_F(EmailSettingsTest, APasswordLeftInTheClearMovesIntoTheStoreAndFollowsTheUserName) {
+    const QString old = QStringLiteral("Old-clear-77");
+    for (const auto& [key, v] : {std::pair{keys::kEmailAuthName, QStringLiteral("clerk")}, std::pair{keys::kEmailAuthPswd, old}})
+        addRow(schema::kPathFile, {{"Path_UserID", keys::kUser}, {"Path_ReportLink", key}, {"Path_Path", v}});
+    auto w = openWindow();
+    EXPECT_EQ(w->EFEMailAuthPswd->text(), old);
+    EXPECT_EQ(row(keys::kEmailAuthPswd), mail::kPasswordMarker);
+    EXPECT_EQ(filesHolding(old), QStringList());
+    EXPECT_EQ(mail::readPassword(dataDir, "clerk").value, old);
+
+    retype(w->EFEMailAuthName, "shipping");
+    w->SBSave->click();
+    EXPECT_EQ(mail::readPassword(dataDir, "clerk").status, Status::NotFound);
+    EXPECT_EQ(mail::readPassword(dataDir, "shipping").value, old);
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+}
