@@ -6,6 +6,7 @@
 #include "lading/LadingSession.h"
 #include "lading/LadingWidgets.h"
 #include "lading/printing/BillPrintData.h"
+#include "lading/printing/EmailBill.h"
 #include "platform/report/Form.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Dialogs.h"
@@ -561,8 +562,7 @@ void BillEditor::BtnLaNotesClick() {
 }
 
 void BillEditor::BtnRptStrShClick(bool email) {
-    // E-mail mode needs the e-mail window; its button stays disabled until then.
-    if (email || !m_logic.isOpen()) return;
+    if (!m_logic.isOpen()) return;
     {
         lading::Hourglass hourglass;
         if (!BtnBillPostClick()) return; // a bill that could not be saved is not printed
@@ -570,7 +570,11 @@ void BillEditor::BtnRptStrShClick(bool email) {
     printing::BillPrintData data(m_session.Data.AdsConn, m_session.Context.DataDir.get());
     data.setRefPOPrefix(m_session.numbering.settings().refPO != 1); // as the Defaults tab shows it
     PrintMode print(m_session.RvProjectBOL, m_session.RvSystem1);
-    printing::runBillOutput(data, m_logic.billNo(), m_session.Data.Report, print, [](bool busy) {
+    printing::EmailMode mail(m_session.Data.AdsConn, m_session.Context.DataDir.get(), m_session.Data.PathTab,
+                             m_session.RvProjectBOL,
+                             [this](const printing::BillMailJob& job) { emit emailWindowWanted(job); });
+    printing::BillOutputMode& mode = email ? static_cast<printing::BillOutputMode&>(mail) : print;
+    printing::runBillOutput(data, m_logic.billNo(), m_session.Data.Report, mode, [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else

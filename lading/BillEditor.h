@@ -9,6 +9,7 @@
 
 #include "lading/LadingTab.h"
 #include "lading/bills/BillEditorLogic.h"
+#include "lading/printing/EmailBill.h"
 
 #include <QPointer>
 
@@ -64,9 +65,10 @@ public:
     void BtnBillDestCoNoDelClick();
     void BtnBillRemitToOrNoDelClick();
     void BtnLaNotesClick();
-    // "Print Bill" (and "E-mail Bill", whose e-mail mode is not available yet): saves the bill,
-    // fills Report and runs the bill of lading through the report system (Output Options, then
-    // preview, printer or file).
+    // "Print Bill" and "E-mail Bill": saves the bill and fills Report; then runs the bill of lading
+    // through the report system (Output Options, then preview, printer or file), or, with email,
+    // checks the e-mail settings, lists the parties' addresses, writes BOL.pdf and asks for the
+    // e-mail window (emailWindowWanted).
     void BtnRptStrShClick(bool email);
 
     // Hands every typed text of the editor to the bill (entry fields, the date, the lookups, a
@@ -88,6 +90,8 @@ signals:
     void billNumberTaken();
     // "Print Labels" was clicked.
     void labelsRequested();
+    // "E-mail Bill" prepared the bill: the e-mail window is to send it (shown modally).
+    void emailWindowWanted(const printing::BillMailJob& job);
     // The bill list was shown; a bill of the list was opened.
     void billListShown();
     void billSelected();

@@ -420,8 +420,7 @@ DetailLines::DetailLines(bills::BillEditorLogic& bill, db::Table& detail, db::Ta
     BtnRptStrSh = lading::makeButton(this, QStringLiteral("BtnRptStrSh"), QStringLiteral("Print Bill"),
                                      QStringLiteral("Generate Straight Bill of Lading"));
     BtnEmailBOL = lading::makeButton(this, QStringLiteral("BtnEmailBOL"), QStringLiteral("E-mail Bill"),
-                                     QStringLiteral("E-mail Straight Bill of Lading (not available yet)"));
-    BtnEmailBOL->setEnabled(false);
+                                     QStringLiteral("E-mail Straight Bill of Lading"));
     BtnLabels = lading::makeButton(this, QStringLiteral("BtnLabels"), QStringLiteral("Print Labels"));
     for (QPushButton* b : {BtnRptStrSh, BtnEmailBOL, BtnLabels}) {
         b->setFixedSize(100, 25);

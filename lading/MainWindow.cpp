@@ -2,6 +2,7 @@
 
 #include "lading/AboutBox.h"
 #include "lading/BillEditor.h"
+#include "lading/EmailWindow.h"
 #include "lading/CompanyTab.h"
 #include "lading/DefaultsTab.h"
 #include "lading/EquipTab.h"
@@ -160,6 +161,11 @@ void TFormLading::connectTabs() {
     connect(m_bill, &BillEditor::billNumberWanted, m_defaults, &DefaultsTab::handOverNumbering);
     connect(m_bill, &BillEditor::billNumberTaken, m_defaults, &DefaultsTab::showNumbering);
     connect(m_bill, &BillEditor::labelsRequested, this, &TFormLading::BtnLabelsClick);
+    connect(m_bill, &BillEditor::emailWindowWanted, this, [this](const printing::BillMailJob& job) {
+        if (!m_formEmail) m_formEmail = new TFormEmail(this);
+        m_formEmail->setJob(job);
+        m_formEmail->exec();
+    });
     // The quick-set buttons of the Reports tab follow the start date.
     connect(m_bill, &BillEditor::billListShown, m_reports, &ReportsTab::SetUpCalendars);
     connect(m_bill, &BillEditor::billSelected, m_reports, &ReportsTab::SetUpCalendars);

@@ -11,6 +11,8 @@
 //   Lading [--data-folder DIR] --list-bills        the bill numbers, one a line
 //   Lading [--data-folder DIR] --print-labels LANO --style 0|1|2 --quantity N [--skip K] --pdf FILE
 //                                                  the bill's pallet labels as a PDF file
+//   Lading [--data-folder DIR] --email-bill LANO [--to ADDRESS]...
+//                                                  e-mails the bill of lading (lading/cli/EmailCommand.h)
 //
 // The scripted commands need no display. Without --data-folder they use the data folder that the
 // connection file names, found as at start-up. They print what went wrong and end with exit code 1
@@ -21,6 +23,7 @@
 #include "lading/EmailWindow.h"
 #include "lading/app/Startup.h"
 #include "lading/app/NewDataFolder.h"
+#include "lading/cli/EmailCommand.h"
 #include "lading/bills/DemoData.h"
 #include "lading/cli/LabelsCommand.h"
 #include "lading/printing/ScriptedPrinting.h"
@@ -57,7 +60,8 @@ const char* const kUsage =
     "       Lading [--data-folder DIR] --print-bill LANO --pdf FILE\n"
     "       Lading [--data-folder DIR] --summary-report MM/DD/YYYY MM/DD/YYYY --pdf FILE\n"
     "       Lading [--data-folder DIR] --list-bills\n"
-    "       Lading [--data-folder DIR] --print-labels LANO --style 0|1|2 --quantity N [--skip K] --pdf FILE";
+    "       Lading [--data-folder DIR] --print-labels LANO --style 0|1|2 --quantity N [--skip K] --pdf FILE\n"
+    "       Lading [--data-folder DIR] --email-bill LANO [--to ADDRESS]...";
 
 void say(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -308,6 +312,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cli::wantsLabels(argc, argv)) return cli::runPrintLabels(argc, argv);
+    if (hasArgument(argc, argv, "email-bill")) return runEmailBill(argc, argv);
     for (const char* name : {kDataFolder, kPrintBill, kSummaryReport, kListBills, kPdf})
         if (hasArgument(argc, argv, name)) return scriptedCommand(argc, argv);
 

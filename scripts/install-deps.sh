@@ -6,7 +6,8 @@ qt6-base-dev libqt6printsupport6 libsqlite3-dev libcurl4-openssl-dev libzip-dev
 fonts-liberation2 googletest libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth openbox xdotool x11-apps poppler-utils python3 python3-pyftpdlib
 dpkg-dev lintian
-libzint-dev"
+libzint-dev
+qtkeychain-qt6-dev python3-aiosmtpd gnome-keyring dbus-daemon dbus-bin openssl curl"
 
 missing=""
 for p in $PACKAGES; do

@@ -786,7 +786,7 @@ TEST(BillTabs, PrintBillSavesTheBillFirstAndRunsTheReportSystem) {
     TextOutput output(out.filePath(QStringLiteral("bill.txt")));
     Desk desk(folders);
     desk.selectBill(QStringLiteral("BL-9"));
-    EXPECT_FALSE(desk.find<QPushButton>(QStringLiteral("BtnEmailBOL"))->isEnabled());
+    EXPECT_TRUE(desk.find<QPushButton>(QStringLiteral("BtnEmailBOL"))->isEnabled());
     desk.type(QStringLiteral("EFLaCoRef"), QStringLiteral("PO-77"));
 
     desk.click(QStringLiteral("BtnRptStrSh"));

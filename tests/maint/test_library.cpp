@@ -152,6 +152,7 @@ TEST_F(MaintLibraryTest, EachEntryPointShowsItsWindowOnTheCallersConnectionAndGi
         EXPECT_TRUE(ownPath.isOpen());
         Cursor fresh(conn, schema::kPathFile);
         EXPECT_EQ(ownPath.recordCount(), fresh.recordCount());
+        EXPECT_GE(ownPath.recordCount(), 7); // at least the e-mail settings rows, made by the first window
     }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
