@@ -64,6 +64,18 @@ int keepGoing(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
+// Notes when the client tells the server the envelope's sender: from then on the connection and
+// the sign-in have succeeded, and whatever fails is the sending of this message (a server that
+// refuses a recipient or the message after its data answers with a code curl also uses for a
+// broken greeting).
+int watchCommands(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    static const char kMailFrom[] = "MAIL FROM:";
+    if (type == CURLINFO_HEADER_OUT && size >= sizeof kMailFrom - 1 &&
+        qstrnicmp(data, kMailFrom, sizeof kMailFrom - 1) == 0)
+        *static_cast<bool*>(user) = true;
+    return 0;
+}
+
 QByteArray headerLine(const char* name, const QByteArray& value) {
     return QByteArray(name) + ": " + value;
 }
@@ -144,11 +156,15 @@ MailResult transfer(const MailServer& server, const MailMessage& m, const std::a
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, keepGoing);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, stop);
+    bool signedIn = false;
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, watchCommands);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &signedIn);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
 
     if (result.ok()) {
         const CURLcode code = curl_easy_perform(curl);
         if (code != CURLE_OK) {
-            result.failure = isConnectFailure(code) ? MailFailure::Connect : MailFailure::Send;
+            result.failure = !signedIn && isConnectFailure(code) ? MailFailure::Connect : MailFailure::Send;
             result.error = QString::fromUtf8(*message ? message : curl_easy_strerror(code));
         }
     }

@@ -6,7 +6,8 @@ Prints "port=N" once it listens. Every message it accepts is written to OUT as m
 envelope sender and recipients, whether TLS and a sign-in were used, the decoded headers, the
 raw header block, the body text and the attachment (name, base64 bytes). With --starttls it
 makes a throw-away certificate for 127.0.0.1 in OUT (cert.pem, key.pem) and offers STARTTLS.
-A recipient named with --refuse is refused with 550.
+A recipient named with --refuse is refused with 550; a message to a recipient named with
+--refuse-data is refused with 554 after its data was sent.
 """
 import argparse
 import base64
@@ -33,9 +34,10 @@ def free_port():
 
 
 class Handler:
-    def __init__(self, out, refuse):
+    def __init__(self, out, refuse, refuse_data):
         self.out = out
         self.refuse = set(refuse)
+        self.refuse_data = set(refuse_data)
         self.count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
@@ -45,6 +47,8 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.refuse_data.intersection(envelope.rcpt_tos):
+            return "554 5.6.0 Message refused"
         raw = envelope.original_content or envelope.content
         msg = email.message_from_bytes(raw, policy=email.policy.default)
         body, attachments = "", []
@@ -84,6 +88,7 @@ def main():
     p.add_argument("--auth")
     p.add_argument("--starttls", action="store_true")
     p.add_argument("--refuse", action="append", default=[])
+    p.add_argument("--refuse-data", action="append", default=[])
     a = p.parse_args()
 
     kwargs = {}
@@ -105,7 +110,7 @@ def main():
         ctx.load_cert_chain(cert, key)
         kwargs.update(tls_context=ctx, require_starttls=False)
 
-    handler = Handler(a.out, a.refuse)
+    handler = Handler(a.out, a.refuse, a.refuse_data)
     port = free_port()
     controller = Controller(handler, hostname="127.0.0.1", port=port, **kwargs)
     controller.start()

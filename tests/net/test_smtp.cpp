@@ -74,7 +74,8 @@ TEST(Smtp, DeliversEnvelopeHeadersBodyAndAttachmentWithEncodedNames) {
 
 TEST(Smtp, SignsInOnlyWithTheRightPasswordAndTellsConnectFromSendFailures) {
     SmtpPeer peer;
-    ASSERT_TRUE(peer.start({"--auth", "clerk:s3cret pass", "--refuse", "nobody@consignee.example"}));
+    ASSERT_TRUE(peer.start({"--auth", "clerk:s3cret pass", "--refuse", "nobody@consignee.example",
+                            "--refuse-data", "late@consignee.example"}));
     Mail mail;
     net::MailServer server = serverOf(peer);
     server.user = "clerk";
@@ -86,8 +87,11 @@ TEST(Smtp, SignsInOnlyWithTheRightPasswordAndTellsConnectFromSendFailures) {
     const net::MailResult ok = net::sendMail(server, mail.message);
     EXPECT_TRUE(ok.ok()) << ok.error.toStdString();
 
-    mail.message.to = "nobody@consignee.example"; // refused by the server
-    EXPECT_EQ(net::sendMail(server, mail.message).failure, net::MailFailure::Send);
+    // Refused by the server once signed in: the recipient, or the message after its data.
+    for (const char* refused : {"nobody@consignee.example", "late@consignee.example"}) {
+        mail.message.to = refused;
+        EXPECT_EQ(net::sendMail(server, mail.message).failure, net::MailFailure::Send) << refused;
+    }
 
     const auto got = peer.messages();
     ASSERT_EQ(got.size(), 1);
