@@ -9,6 +9,9 @@
 //   Lading [--data-folder DIR] --summary-report MM/DD/YYYY MM/DD/YYYY --pdf FILE
 //                                                  the summary report of a date range as a PDF file
 //   Lading [--data-folder DIR] --list-bills        the bill numbers, one a line
+//   Lading [--data-folder DIR] --backup FILE       backs the data up into a zip file
+//   Lading [--data-folder DIR] --restore FILE --yes
+//                                                  restores the data from a backup zip file
 //
 // The scripted commands need no display. Without --data-folder they use the data folder that the
 // connection file names, found as at start-up. They print what went wrong and end with exit code 1
@@ -19,6 +22,7 @@
 #include "lading/EmailWindow.h"
 #include "lading/app/Startup.h"
 #include "lading/app/NewDataFolder.h"
+#include "lading/cli/BackupCommand.h"
 #include "lading/bills/DemoData.h"
 #include "lading/printing/ScriptedPrinting.h"
 #include "lading/forms/LadingForms.h"
@@ -53,7 +57,9 @@ const char* const kUsage =
     "       Lading --new-data-folder DIR [--connect-file FOLDER] [--demo]\n"
     "       Lading [--data-folder DIR] --print-bill LANO --pdf FILE\n"
     "       Lading [--data-folder DIR] --summary-report MM/DD/YYYY MM/DD/YYYY --pdf FILE\n"
-    "       Lading [--data-folder DIR] --list-bills";
+    "       Lading [--data-folder DIR] --list-bills\n"
+    "       Lading [--data-folder DIR] --backup FILE\n"
+    "       Lading [--data-folder DIR] --restore FILE --yes";
 
 void say(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -303,6 +309,7 @@ int main(int argc, char** argv) {
         std::puts(kUsage);
         return 0;
     }
+    if (cli::isBackupCommand(argc, argv)) return cli::runBackupCommand(argc, argv);
     for (const char* name : {kDataFolder, kPrintBill, kSummaryReport, kListBills, kPdf})
         if (hasArgument(argc, argv, name)) return scriptedCommand(argc, argv);
 
