@@ -120,6 +120,8 @@ Reader::Reader(const QString& archivePath) : m_path(archivePath) {
         throw ZipError(what + QStringLiteral(": it does not exist."));
     int code = 0;
     m_zip = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!m_zip && code == ZIP_ER_EXISTS)
+        throw ZipError(what + QStringLiteral(": an item name appears twice."), ZipError::Kind::Damaged);
     if (!m_zip) throw errorFor(code, what);
     const zip_int64_t n = zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -133,6 +135,8 @@ Reader::Reader(const QString& archivePath) : m_path(archivePath) {
         Item item;
         item.name = (st.valid & ZIP_STAT_NAME) && st.name ? QString::fromUtf8(st.name) : QString();
         item.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
+        item.noCrc = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE &&
+                     st.encryption_method != ZIP_EM_TRAD_PKWARE && (st.valid & ZIP_STAT_CRC) && st.crc == 0;
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(m_zip, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
@@ -173,7 +177,13 @@ void Reader::extract(int index, const QString& destPath, const QString& password
     qint64 total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
-        if (n < 0) fail(errorFor(zip_error_code_zip(zip_file_get_error(zf)), what));
+        if (n < 0) {
+            const int code = zip_error_code_zip(zip_file_get_error(zf));
+            // libzip before 1.8 compares the CRC of an AE-2 item with the zero it stores in place
+            // of one, after handing out all of the data: that is no fault of the item.
+            if (code == ZIP_ER_CRC && item.noCrc && total == item.size) break;
+            fail(errorFor(code, what));
+        }
         if (n == 0) break;
         total += n;
         if (total > item.size)

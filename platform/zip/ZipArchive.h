@@ -43,6 +43,7 @@ struct Item {
     qint64 size = 0;    // uncompressed, as declared
     bool link = false;  // a symbolic link
     bool folder = false;
+    bool noCrc = false; // AES-encrypted without a CRC (WinZip AE-2): its MAC vouches for the data
 };
 
 // Why an item name may not be extracted into a folder: a folder part, "." or "..", an absolute
