@@ -149,7 +149,7 @@ void TFormBackup::loadData() {
     PathReadOrCreate(schema::settings::kUser, schema::settings::kBackup, QString(), *PathTab, true, QDateTime(),
                      QString());
     showLastBackup();
-    PathTab->close();
+    // PathTab stays open until a command starts: Backup and Restore close it first.
     EFName->clear();
     m_uploadedName.clear();
 }
