@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 
 #ifndef Q_OS_WIN
@@ -46,6 +48,21 @@ QStringList readJournal(const QString& path) {
         if (tableFiles().contains(name)) files << name;
     }
     return files;
+}
+
+// A rollback journal that a killed program left beside a table file: a hot one is rolled back
+// when SQLite first reads the file; one that never became hot (cut off while it was being
+// written) would stay until the next write. With the file's write lock held nobody else has a
+// journal in flight, so what is left then is removed.
+void settleJournal(const QString& tablePath) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(tablePath).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(h, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        QFile::remove(tablePath + QStringLiteral("-journal"));
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(h);
 }
 
 } // namespace
@@ -133,11 +150,13 @@ QString recoverDataFolder(const QString& dataDir) {
     const QDir dir(dataDir);
     if (dataDir.isEmpty() || !dir.exists()) return QString();
     const bool pending = exists(dir.filePath(kSwitchJournal));
-    const QStringList patterns = {kTempStem + QLatin1Char('*'), QLatin1Char('*') + kNewSuffix,
-                                  QLatin1Char('*') + kOldSuffix, kSwitchJournal + QStringLiteral(".*")};
+    const QStringList patterns = {kTempStem + QLatin1Char('*'), QLatin1Char('*') + kNewSuffix + QLatin1Char('*'),
+                                  QLatin1Char('*') + kOldSuffix + QLatin1Char('*'), kSwitchJournal + QStringLiteral(".*")};
     const auto filters = QDir::Files | QDir::Hidden | QDir::System;
     // A lock file left by a program that was killed is taken over and removed below.
-    if (!pending && dir.entryList(patterns + QStringList{kFolderLock}, filters).isEmpty()) return QString();
+    const QStringList journals = dir.entryList({QStringLiteral("*-journal")}, filters);
+    if (!pending && journals.isEmpty() && dir.entryList(patterns + QStringList{kFolderLock}, filters).isEmpty())
+        return QString();
     FolderLock lock(dataDir);
     if (!lock.tryLock()) return QString(); // a backup or restore is at work right now
     try {
@@ -145,6 +164,10 @@ QString recoverDataFolder(const QString& dataDir) {
         // Without a journal, new tables are half-built: the old data stays.
         for (const QString& name : dir.entryList(patterns, filters))
             removeFile(dir.filePath(name));
+        for (const QString& journal : journals) {
+            const QString table = journal.chopped(int(QStringLiteral("-journal").size()));
+            if (tableFiles().contains(table) && QFileInfo(dir.filePath(table)).isFile()) settleJournal(dir.filePath(table));
+        }
         syncToDisk(dataDir);
     } catch (const std::exception& e) {
         return QStringLiteral("An interrupted restore of the data folder \"%1\" could not be completed: %2")
