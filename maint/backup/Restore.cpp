@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <deque>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -69,17 +71,17 @@ QStringList column(sqlite3* h, const QString& table, const QString& sql, const Q
     return out;
 }
 
-// The value of a copy's field as the new table stores it: texts as text, cut to their width,
-// without trailing blanks, empty as NULL; other fields as they are.
-QString fieldValue(const db::FieldDef& f, const QString& column) {
-    switch (f.type) {
-    case db::FieldType::Text:
-        return QStringLiteral("NULLIF(RTRIM(SUBSTR(CAST(%1 AS TEXT), 1, %2), ' '), '')").arg(column).arg(f.width);
-    case db::FieldType::Memo:
-        return QStringLiteral("NULLIF(CAST(%1 AS TEXT), '')").arg(column);
-    default:
-        return column;
-    }
+// How the new table stores a text field: text, cut to its width, without trailing blanks, empty
+// as NULL. `misfit` finds a value that is stored otherwise; `fitted` is the value made to fit.
+QString misfit(const db::FieldDef& f, const QString& c) {
+    if (f.type == db::FieldType::Memo) return QStringLiteral("(%1 IS NOT NULL AND (typeof(%1)<>'text' OR %1=''))").arg(c);
+    return QStringLiteral("(%1 IS NOT NULL AND (typeof(%1)<>'text' OR length(%1)>%2 OR substr(%1,-1)=' ' OR %1=''))")
+        .arg(c)
+        .arg(f.width);
+}
+QString fitted(const db::FieldDef& f, const QString& c) {
+    if (f.type == db::FieldType::Memo) return QStringLiteral("NULLIF(CAST(%1 AS TEXT),'')").arg(c);
+    return QStringLiteral("NULLIF(RTRIM(SUBSTR(CAST(%1 AS TEXT),1,%2),' '),'')").arg(c).arg(f.width);
 }
 
 // Builds the new table file `target` from the copy: the copy is attached read-only to a handle
@@ -100,6 +102,9 @@ void buildTable(const db::TableDef& def, const QString& copyPath, const QString&
     // Built whole or removed: no journal needed; on disk before the switch.
     run(h.h, table, QStringLiteral("PRAGMA journal_mode=OFF"));
     run(h.h, table, QStringLiteral("PRAGMA synchronous=OFF"));
+    run(h.h, table, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    run(h.h, table, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    run(h.h, table, QStringLiteral("PRAGMA cache_size=-32768"));
     QUrl uri = QUrl::fromLocalFile(QFileInfo(copyPath).absoluteFilePath());
     uri.setQuery(QStringLiteral("mode=ro"));
     run(h.h, table, QStringLiteral("ATTACH DATABASE ? AS src"), {QString::fromUtf8(uri.toEncoded())});
@@ -108,20 +113,35 @@ void buildTable(const db::TableDef& def, const QString& copyPath, const QString&
     if (kinds != QStringList{QStringLiteral("table")}) failBuild(table, QStringLiteral("the copy does not hold the table."));
     const QStringList present =
         column(h.h, table, QStringLiteral("SELECT name FROM pragma_table_info(?, 'src')"), table);
-    QStringList names, values;
+    QStringList names, values, misfits, fits;
     for (const db::FieldDef& f : def.fields) {
         for (const QString& p : present) {
             if (p.compare(f.name, Qt::CaseInsensitive) != 0) continue;
-            names << db::quoteIdentifier(f.name);
-            values << fieldValue(f, db::quoteIdentifier(p));
+            const QString name = db::quoteIdentifier(f.name);
+            names << name;
+            values << db::quoteIdentifier(p);
+            if (f.type == db::FieldType::Text || f.type == db::FieldType::Memo) {
+                misfits << misfit(f, name);
+                fits << name + QLatin1Char('=') + fitted(f, name);
+            }
             break;
         }
     }
     if (names.isEmpty()) failBuild(table, QStringLiteral("the copy holds none of the table's fields."));
     run(h.h, table, QStringLiteral("BEGIN"));
+    // A copy that holds exactly the table's fields, in their order, is copied whole: SQLite then
+    // moves its records without taking them apart where the definitions match.
+    const bool same = names.size() == present.size() && values == names;
     run(h.h, table,
-        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%1")
-            .arg(db::quoteIdentifier(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+        same ? QStringLiteral("INSERT INTO main.%1 SELECT * FROM src.%1").arg(db::quoteIdentifier(table))
+             : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%1")
+                   .arg(db::quoteIdentifier(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+    // Texts that do not fit their fields (rare: only a copy that this program did not write has them)
+    // are made to fit in one pass over the new table.
+    if (!misfits.isEmpty())
+        run(h.h, table,
+            QStringLiteral("UPDATE main.%1 SET %2 WHERE %3")
+                .arg(db::quoteIdentifier(table), fits.join(QLatin1Char(',')), misfits.join(QStringLiteral(" OR "))));
     run(h.h, table, QStringLiteral("COMMIT"));
     run(h.h, table, QStringLiteral("DETACH DATABASE src"));
     sqlite3_close_v2(h.h);
@@ -240,13 +260,30 @@ void Restore::apply(db::Connection& conn, const Progress& progress) {
     const QDir dir(m_dataDir);
     QStringList built;
     try {
-        for (int i = 0; i < tableFiles().size(); ++i) {
-            const QString& file = tableFiles().at(i);
-            if (progress) progress(QStringLiteral("Restoring ") + tableName(file) + QStringLiteral(" file ..."));
-            const QString target = dir.filePath(file) + kNewSuffix;
-            QFile::remove(target);
-            built << target;
-            buildTable(*schema::find(file), m_written.at(i), target);
+        // Two tables are built at a time, each on a handle of its own.
+        std::deque<std::future<void>> running;
+        auto waitForOne = [&running] {
+            std::future<void> oldest = std::move(running.front());
+            running.pop_front();
+            oldest.get(); // raises what the build raised
+        };
+        try {
+            for (int i = 0; i < tableFiles().size(); ++i) {
+                const QString& file = tableFiles().at(i);
+                if (running.size() >= 2) waitForOne();
+                if (progress) progress(QStringLiteral("Restoring ") + tableName(file) + QStringLiteral(" file ..."));
+                const QString target = dir.filePath(file) + kNewSuffix;
+                QFile::remove(target);
+                built << target;
+                running.push_back(std::async(std::launch::async, buildTable, std::cref(*schema::find(file)),
+                                             m_written.at(i), target));
+            }
+            while (!running.empty())
+                waitForOne();
+        } catch (...) {
+            for (auto& build : running)
+                build.wait();
+            throw;
         }
         // Every live table exclusively: nobody else may be at work in them while they are replaced.
         std::vector<std::unique_ptr<db::Table>> held;
