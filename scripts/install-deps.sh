@@ -5,6 +5,8 @@ PACKAGES="cmake ninja-build g++ pkg-config
 qt6-base-dev libqt6printsupport6 libsqlite3-dev libcurl4-openssl-dev libzip-dev
 fonts-liberation2 googletest libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth openbox xdotool x11-apps poppler-utils python3 python3-pyftpdlib"
+# Backup archives are checked against 7-Zip in the tests.
+PACKAGES="$PACKAGES 7zip"
 
 missing=""
 for p in $PACKAGES; do
