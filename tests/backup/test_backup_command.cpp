@@ -4,7 +4,10 @@
 // leaves no temporary file in it.
 #include "BackupFixture.h"
 
+#include "ScriptedDialogs.h"
+
 #include "common/DataFolder.h"
+#include "lading/app/Startup.h"
 #include "maint/backup/RestoreSwitch.h"
 
 #include <QElapsedTimer>
@@ -164,6 +167,39 @@ TEST_F(BackupCommandTest, KilledAtAnyMomentTheDataFolderHoldsTheOldOrTheNewData)
                 << out.toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The program's start-up finishes a switch that was cut off before it looks at any table.
+TEST_F(BackupTest, StartUpCompletesAnInterruptedSwitchBeforeItChecksTheTables) {
+    DataFolderFixture fresh(QStringLiteral("new"));
+    fresh.addBill(QStringLiteral("NEW-1"));
+    const QString newData = dataFingerprint(fresh.dataDir);
+    fresh.conn.disconnect();
+    conn.disconnect();
+    const QStringList files = backup::tableFiles();
+    for (const QString& f : files)
+        QFile::copy(QDir(fresh.dataDir).filePath(f), QDir(dataDir).filePath(f) + backup::kNewSuffix);
+    backup::writeJournal(dataDir, files);
+    for (int s = 0; s < 7; ++s) // Carriers, Cons and Defaults switched; Detail half-way
+        backup::renameStep(dataDir, files, s);
+    ASSERT_FALSE(QFile::exists(QDir(dataDir).filePath(schema::kDetailFile)));
+
+    ASSERT_TRUE(os::Settings::openOrCreate(os::Settings::Scope::User));
+    ScriptedDialogs dialogs;
+    TMaintContext ctx;
+    ctx.DataDir.set(dataDir);
+    conn.connect();
+    lading::Startup startup(ctx, conn);
+    db::Table control(&conn);
+    EXPECT_TRUE(startup.check(control));
+    control.close();
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    EXPECT_EQ(dataFingerprint(dataDir), newData);
+    EXPECT_TRUE(strayFiles(dataDir).isEmpty()) << strayFiles(dataDir).join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace
