@@ -301,10 +301,17 @@ void Restore::apply(db::Connection& conn, const Progress& progress) {
         syncToDisk(m_dataDir);
         switchTables(m_dataDir, tableFiles());
     } catch (const std::runtime_error& e) {
-        // Before the journal: nothing of the live data changed.
-        if (!QFileInfo::exists(dir.filePath(kSwitchJournal)))
+        if (!QFileInfo::exists(dir.filePath(kSwitchJournal))) {
+            // Before the journal: nothing of the live data changed.
             for (const QString& path : std::as_const(built))
                 QFile::remove(path);
+        } else {
+            // After it the new data counts: finished now if it can be, else at the next start.
+            try {
+                finishSwitch(m_dataDir);
+            } catch (const std::exception&) {
+            }
+        }
         if (dynamic_cast<const db::DbError*>(&e)) throw;
         throw db::DbError(QString::fromStdString(e.what()));
     }

@@ -182,7 +182,7 @@ UploadResult uploadFile(const UploadRequest& request, const std::function<void(q
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     UploadResult result;
     Shared shared;
-    qint64 told = -1;
+    qint64 told = 0; // nothing is reported before the first byte is stored
     auto tell = [&] {
         const qint64 sent = shared.sent;
         if (progress && sent != told) {

@@ -42,10 +42,7 @@ protected:
         r.err = QString::fromLocal8Bit(p->readAllStandardError());
         return r;
     }
-    static QString program() {
-        const QString bin = qEnvironmentVariable("WB_BIN_DIR");
-        return QDir(bin.isEmpty() ? QStringLiteral("bin") : bin).filePath(QStringLiteral("Lading"));
-    }
+    static QString program() { return QStringLiteral(WB_PROGRAM); }
     // A copy of the data folder's table files into folder (made afresh).
     static void copyFolder(const QString& from, const QString& to) {
         QDir(to).removeRecursively();

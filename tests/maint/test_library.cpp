@@ -118,10 +118,12 @@ TEST_F(MaintLibraryTest, EachEntryPointShowsItsWindowOnTheCallersConnectionAndGi
         const char* entry;
         const char* window;
         const char* caption;
+        int settingsRows; // rows of the settings table afterwards
     } cases[] = {
-        {maint::kDefaultsMenu, "FormDefaults", "E-mail Default Values"},
-        {maint::kLabelsMenu, "FormLabels", "Waybrook Lite Labels"},
-        {maint::kBackupMenu, "FormBackup", "Waybrook Lite Backup / Restore"},
+        {maint::kDefaultsMenu, "FormDefaults", "E-mail Default Values", 0},
+        {maint::kLabelsMenu, "FormLabels", "Waybrook Lite Labels", 0},
+        // The backup window creates its last-backup row, empty, when it is missing.
+        {maint::kBackupMenu, "FormBackup", "Waybrook Lite Backup / Restore", 1},
     };
     // The program keeps its own cursor on the settings table open meanwhile.
     db::Table ownPath(&conn);
@@ -149,7 +151,7 @@ TEST_F(MaintLibraryTest, EachEntryPointShowsItsWindowOnTheCallersConnectionAndGi
         // The caller's connection and cursor are as they were.
         EXPECT_TRUE(conn.isConnected());
         EXPECT_TRUE(ownPath.isOpen());
-        EXPECT_EQ(ownPath.recordCount(), 0);
+        EXPECT_EQ(ownPath.recordCount(), c.settingsRows);
     }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
