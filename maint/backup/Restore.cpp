@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <deque>
 #include <future>
 #include <memory>
@@ -72,13 +73,38 @@ QStringList column(sqlite3* h, const QString& table, const QString& sql, const Q
 }
 
 // How the new table stores a text field: text, cut to its width, without trailing blanks, empty
-// as NULL. `misfit` finds a value that is stored otherwise; `fitted` is the value made to fit.
-QString misfit(const db::FieldDef& f, const QString& c) {
-    if (f.type == db::FieldType::Memo) return QStringLiteral("(%1 IS NOT NULL AND (typeof(%1)<>'text' OR %1=''))").arg(c);
-    return QStringLiteral("(%1 IS NOT NULL AND (typeof(%1)<>'text' OR length(%1)>%2 OR substr(%1,-1)=' ' OR %1=''))")
-        .arg(c)
-        .arg(f.width);
+// as NULL. wb_misfit(width1, value1, width2, value2, ...) tells whether any of the values is stored
+// otherwise (width 0: a memo, any length); `fitted` is the value made to fit.
+void misfitFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    for (int i = 0; i + 1 < argc; i += 2) {
+        sqlite3_value* v = argv[i + 1];
+        const int type = sqlite3_value_type(v);
+        if (type == SQLITE_NULL) continue;
+        if (type != SQLITE_TEXT) return sqlite3_result_int(context, 1);
+        const int width = sqlite3_value_int(argv[i]);
+        const auto* text = sqlite3_value_text(v);
+        const int bytes = sqlite3_value_bytes(v);
+        if (bytes == 0) return sqlite3_result_int(context, 1);
+        if (width == 0) continue;
+        if (text[bytes - 1] == ' ') return sqlite3_result_int(context, 1);
+        if (bytes > width) { // a character takes one to four bytes: count them only when it matters
+            int chars = 0;
+            for (int b = 0; b < bytes; ++b)
+                chars += (text[b] & 0xC0) != 0x80;
+            if (chars > width) return sqlite3_result_int(context, 1);
+        }
+    }
+    sqlite3_result_int(context, 0);
 }
+
+// The wb_misfit calls for (width, field) pairs, each within SQLite's limit of arguments, or-ed.
+QString misfitCalls(const QStringList& pairs) {
+    QStringList calls;
+    for (qsizetype i = 0; i < pairs.size(); i += 60)
+        calls << QStringLiteral("wb_misfit(") + pairs.mid(i, 60).join(QLatin1Char(',')) + QLatin1Char(')');
+    return calls.join(QStringLiteral(" OR "));
+}
+
 QString fitted(const db::FieldDef& f, const QString& c) {
     if (f.type == db::FieldType::Memo) return QStringLiteral("NULLIF(CAST(%1 AS TEXT),'')").arg(c);
     return QStringLiteral("NULLIF(RTRIM(SUBSTR(CAST(%1 AS TEXT),1,%2),' '),'')").arg(c).arg(f.width);
@@ -99,6 +125,8 @@ void buildTable(const db::TableDef& def, const QString& copyPath, const QString&
     sqlite3_db_config(h.h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(h.h, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(h.h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_create_function(h.h, "wb_misfit", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                            misfitFunction, nullptr, nullptr);
     // Built whole or removed: no journal needed; on disk before the switch.
     run(h.h, table, QStringLiteral("PRAGMA journal_mode=OFF"));
     run(h.h, table, QStringLiteral("PRAGMA synchronous=OFF"));
@@ -121,7 +149,7 @@ void buildTable(const db::TableDef& def, const QString& copyPath, const QString&
             names << name;
             values << db::quoteIdentifier(p);
             if (f.type == db::FieldType::Text || f.type == db::FieldType::Memo) {
-                misfits << misfit(f, name);
+                misfits << QString::number(f.type == db::FieldType::Memo ? 0 : f.width) << name;
                 fits << name + QLatin1Char('=') + fitted(f, name);
             }
             break;
@@ -141,7 +169,7 @@ void buildTable(const db::TableDef& def, const QString& copyPath, const QString&
     if (!misfits.isEmpty())
         run(h.h, table,
             QStringLiteral("UPDATE main.%1 SET %2 WHERE %3")
-                .arg(db::quoteIdentifier(table), fits.join(QLatin1Char(',')), misfits.join(QStringLiteral(" OR "))));
+                .arg(db::quoteIdentifier(table), fits.join(QLatin1Char(',')), misfitCalls(misfits)));
     run(h.h, table, QStringLiteral("COMMIT"));
     run(h.h, table, QStringLiteral("DETACH DATABASE src"));
     sqlite3_close_v2(h.h);
@@ -224,16 +252,38 @@ QString Restore::extract(const Progress& progress) {
                                   "the disk of the data folder has free. Nothing was restored.")
                 .arg(shown)
                 .arg(bytes * 2 / (1 << 20) + 1);
-        // Extracted under names of our own, whatever the archive calls its items.
+        // Extracted under names of our own, whatever the archive calls its items; the largest items
+        // go to two readers of their own that work side by side.
+        if (progress) progress(QStringLiteral("Unzipping the files ..."));
         const QString own = tempPrefix(m_dbVersion);
         const QDir dir(m_dataDir);
+        QVector<int> order(wanted.size());
         for (int i = 0; i < wanted.size(); ++i) {
-            const QString table = tableName(tableFiles().at(i));
-            if (progress) progress(QStringLiteral("Unzipping the files ..."));
-            const QString dest = dir.filePath(own + table + QStringLiteral(".adt"));
-            m_written << dest;
-            reader.extract(wanted.at(i), dest, m_password, kMaxItemBytes);
+            order[i] = i;
+            m_written << dir.filePath(own + tableName(tableFiles().at(i)) + QStringLiteral(".adt"));
         }
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return items.at(wanted.at(a)).size > items.at(wanted.at(b)).size; });
+        QVector<int> halves[2];
+        qint64 load[2] = {0, 0};
+        for (const int i : order) {
+            const int side = load[0] <= load[1] ? 0 : 1;
+            halves[side] << i;
+            load[side] += items.at(wanted.at(i)).size;
+        }
+        auto extractAll = [this, &wanted](const QVector<int>& which) {
+            ziparchive::Reader own(m_archive);
+            for (const int i : which)
+                own.extract(wanted.at(i), m_written.at(i), m_password, kMaxItemBytes);
+        };
+        auto other = std::async(std::launch::async, extractAll, halves[1]);
+        try {
+            extractAll(halves[0]);
+        } catch (...) {
+            other.wait();
+            throw;
+        }
+        other.get();
     } catch (const ziparchive::ZipError& e) {
         cleanUp();
         m_prefix.clear();
