@@ -95,10 +95,7 @@ void backUp(db::Connection& conn, const QString& dbVersionText, const QString& a
     };
     const QString dataDir = conn.connectPath();
     FolderLock lock(dataDir);
-    if (!lock.tryLock())
-        throw db::DbError(QStringLiteral("Another backup or restore of this data folder is running. Please try "
-                                         "again when it has finished."),
-                          db::DbError::Kind::InUse);
+    lock.lockForWork();
     const QString prefix = tempPrefix(dbVersionText);
     const QDir dir(dataDir);
     QStringList copies;

@@ -301,10 +301,7 @@ void Restore::apply(db::Connection& conn, const Progress& progress) {
     if (m_written.size() != tableFiles().size())
         throw db::DbError(QStringLiteral("The backup ZIP file has not been extracted."));
     FolderLock lock(m_dataDir);
-    if (!lock.tryLock())
-        throw db::DbError(QStringLiteral("Another backup or restore of this data folder is running. Please try "
-                                         "again when it has finished."),
-                          db::DbError::Kind::InUse);
+    lock.lockForWork();
     // Whatever an earlier restore left is finished or removed first.
     finishSwitch(m_dataDir);
     const QDir dir(m_dataDir);

@@ -1,6 +1,7 @@
 #include "maint/backup/RestoreSwitch.h"
 
 #include "maint/backup/BackupRestore.h"
+#include "platform/db/DbTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,17 @@ FolderLock::FolderLock(const QString& dataDir) : m_lock(QDir(dataDir).filePath(k
 FolderLock::~FolderLock() = default;
 
 bool FolderLock::tryLock() { return m_lock.tryLock(0); }
+
+void FolderLock::lockForWork() {
+    if (tryLock()) return;
+    if (m_lock.error() == QLockFile::LockFailedError)
+        throw db::DbError(QStringLiteral("Another backup or restore of this data folder is running. Please try "
+                                         "again when it has finished."),
+                          db::DbError::Kind::InUse);
+    throw db::DbError(QStringLiteral("The data folder \"%1\" cannot be written: a backup or restore needs to write "
+                                     "its temporary files there.")
+                          .arg(QDir::toNativeSeparators(QFileInfo(m_lock.fileName()).absolutePath())));
+}
 
 void writeJournal(const QString& dataDir, const QStringList& files) {
     const QDir dir(dataDir);

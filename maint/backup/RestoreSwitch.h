@@ -37,6 +37,9 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
     // Takes the lock without waiting; false when another program holds it.
     bool tryLock();
+    // Takes the lock for a backup or restore; raises db::DbError (Kind::InUse when another program
+    // holds it) with the message to show.
+    void lockForWork();
 
 private:
     QLockFile m_lock;

@@ -237,6 +237,26 @@ TEST_F(BackupTest, ATableHeldByAnotherUserStopsTheRestoreBeforeAnythingChanged) 
     r.cleanUp();
     held.close();
     EXPECT_TRUE(folderBytes(dataDir) == before);
+
+    // Another program's backup or restore at work in the folder stops both, before anything is written.
+    backup::FolderLock busy(dataDir);
+    ASSERT_TRUE(busy.tryLock());
+    const auto locked = folderBytes(dataDir);
+    backup::Restore again(dataDir, kVersion, archive);
+    ASSERT_EQ(again.extract(), QString());
+    const std::function<void()> works[] = {[&] { again.apply(conn); },
+                                           [&] { backup::backUp(conn, kVersion, path(QStringLiteral("x.zip"))); }};
+    for (const auto& work : works) {
+        try {
+            work();
+            ADD_FAILURE() << "ran beside another backup or restore";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.kind(), db::DbError::Kind::InUse) << e.message().toStdString();
+        }
+    }
+    again.cleanUp();
+    EXPECT_TRUE(folderBytes(dataDir) == locked);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.zip"))));
 }
 
 TEST_F(BackupTest, AFailedBackupKeepsTheArchiveThatWasThereAndLeavesNoCopies) {
