@@ -13,6 +13,9 @@
 //                                                  the bill's pallet labels as a PDF file
 //   Lading [--data-folder DIR] --email-bill LANO [--to ADDRESS]...
 //                                                  e-mails the bill of lading (lading/cli/EmailCommand.h)
+//   Lading [--data-folder DIR] --backup FILE       backs the data up into a zip file
+//   Lading [--data-folder DIR] --restore FILE --yes
+//                                                  restores the data from a backup zip file
 //
 // The scripted commands need no display. Without --data-folder they use the data folder that the
 // connection file names, found as at start-up. They print what went wrong and end with exit code 1
@@ -24,6 +27,7 @@
 #include "lading/app/Startup.h"
 #include "lading/app/NewDataFolder.h"
 #include "lading/cli/EmailCommand.h"
+#include "lading/cli/BackupCommand.h"
 #include "lading/bills/DemoData.h"
 #include "lading/cli/LabelsCommand.h"
 #include "lading/printing/ScriptedPrinting.h"
@@ -61,7 +65,9 @@ const char* const kUsage =
     "       Lading [--data-folder DIR] --summary-report MM/DD/YYYY MM/DD/YYYY --pdf FILE\n"
     "       Lading [--data-folder DIR] --list-bills\n"
     "       Lading [--data-folder DIR] --print-labels LANO --style 0|1|2 --quantity N [--skip K] --pdf FILE\n"
-    "       Lading [--data-folder DIR] --email-bill LANO [--to ADDRESS]...";
+    "       Lading [--data-folder DIR] --email-bill LANO [--to ADDRESS]...\n"
+    "       Lading [--data-folder DIR] --backup FILE\n"
+    "       Lading [--data-folder DIR] --restore FILE --yes";
 
 void say(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -313,6 +319,7 @@ int main(int argc, char** argv) {
     }
     if (cli::wantsLabels(argc, argv)) return cli::runPrintLabels(argc, argv);
     if (hasArgument(argc, argv, "email-bill")) return runEmailBill(argc, argv);
+    if (cli::isBackupCommand(argc, argv)) return cli::runBackupCommand(argc, argv);
     for (const char* name : {kDataFolder, kPrintBill, kSummaryReport, kListBills, kPdf})
         if (hasArgument(argc, argv, name)) return scriptedCommand(argc, argv);
 

@@ -8,6 +8,8 @@ xvfb xauth openbox xdotool x11-apps poppler-utils python3 python3-pyftpdlib
 dpkg-dev lintian
 libzint-dev
 qtkeychain-qt6-dev python3-aiosmtpd gnome-keyring dbus-daemon dbus-bin openssl curl"
+# Backup archives are checked against 7-Zip in the tests.
+PACKAGES="$PACKAGES 7zip"
 
 missing=""
 for p in $PACKAGES; do

@@ -5,6 +5,7 @@
 #include "common/Schema.h"
 #include "common/Routines.h"
 #include "lading/app/Messages.h"
+#include "maint/backup/RestoreSwitch.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
 
@@ -79,6 +80,11 @@ bool Startup::checkDataFolderWritable() {
 
 bool Startup::check(db::Table& control) {
     deleteLeftOverUpdate();
+    // A restore that was cut off is completed (or its half-built tables removed) before any table is read.
+    if (const QString failure = backup::recoverDataFolder(m_conn.connectPath()); !failure.isEmpty()) {
+        ui::dialogs().error(failure);
+        return false;
+    }
     if (!checkFiles() || !checkTableFiles() || !checkVersion(control))
         return false;
     buildUpdatePassword();

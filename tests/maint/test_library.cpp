@@ -118,10 +118,13 @@ TEST_F(MaintLibraryTest, EachEntryPointShowsItsWindowOnTheCallersConnectionAndGi
         const char* entry;
         const char* window;
         const char* caption;
+        int settingsRows; // rows of the settings table afterwards
     } cases[] = {
-        {maint::kDefaultsMenu, "FormDefaults", "E-mail Default Values"},
-        {maint::kLabelsMenu, "FormLabels", "Waybrook Lite Labels"},
-        {maint::kBackupMenu, "FormBackup", "Waybrook Lite Backup / Restore"},
+        // Each window reads its rows of the settings table and creates those missing: the seven
+        // e-mail settings, the nine label choices, the empty last-backup row.
+        {maint::kDefaultsMenu, "FormDefaults", "E-mail Default Values", 7},
+        {maint::kLabelsMenu, "FormLabels", "Waybrook Lite Labels", 16},
+        {maint::kBackupMenu, "FormBackup", "Waybrook Lite Backup / Restore", 17},
     };
     // The program keeps its own cursor on the settings table open meanwhile.
     db::Table ownPath(&conn);
@@ -151,8 +154,8 @@ TEST_F(MaintLibraryTest, EachEntryPointShowsItsWindowOnTheCallersConnectionAndGi
         EXPECT_TRUE(conn.isConnected());
         EXPECT_TRUE(ownPath.isOpen());
         Cursor fresh(conn, schema::kPathFile);
-        EXPECT_EQ(ownPath.recordCount(), fresh.recordCount());
-        EXPECT_GE(ownPath.recordCount(), 7); // at least the e-mail settings rows, made by the first window
+        EXPECT_EQ(fresh.recordCount(), c.settingsRows);
+        EXPECT_EQ(ownPath.recordCount(), c.settingsRows);
     }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||

@@ -1,0 +1,140 @@
+#include "lading/cli/BackupCommand.h"
+
+#include "common/Schema.h"
+#include "lading/printing/ScriptedPrinting.h"
+#include "maint/backup/BackupRestore.h"
+#include "maint/backup/RestoreSwitch.h"
+#include "platform/db/Db.h"
+#include "platform/os/Settings.h"
+#include "platform/zip/ZipArchive.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+namespace cli {
+
+namespace {
+
+const char* const kUsage = "Usage: Lading [--data-folder DIR] --backup FILE\n"
+                           "       Lading [--data-folder DIR] --restore FILE --yes";
+
+void say(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+QString option(const char* name) { return QString::fromLatin1(name); }
+
+// Opens the data folder as the printing commands do; an interrupted restore found there is
+// completed first, as start-up does.
+printing::ScriptedResult openFolder(db::Connection& conn, const QString& dataDir) {
+    if (!dataDir.isEmpty()) backup::recoverDataFolder(dataDir);
+    printing::ScriptedResult result = printing::openDataFolder(conn, dataDir);
+    if (!result.ok() && dataDir.isEmpty() && !result.dataDir.isEmpty()) {
+        conn.disconnect();
+        if (backup::recoverDataFolder(result.dataDir).isEmpty()) result = printing::openDataFolder(conn, dataDir);
+    }
+    return result;
+}
+
+QString dbVersionText() { return QString::number(schema::kDataVersion, 'f', 2); }
+
+int backUp(db::Connection& conn, const QString& archive) {
+    backup::backUp(conn, dbVersionText(), archive, [](const QString& text) { say(stdout, text); });
+    db::Table path(&conn);
+    path.setTableName(schema::kPathFile);
+    backup::writeLastBackupRow(path, archive, QDateTime::currentDateTime());
+    say(stdout, backup::exportedMessage(archive));
+    return 0;
+}
+
+int restore(db::Connection& conn, const QString& archive) {
+    if (!QFileInfo(archive).isFile()) {
+        say(stderr, QStringLiteral("File \"") + QDir::toNativeSeparators(archive) + QStringLiteral("\" does not exist."));
+        return 1;
+    }
+    backup::Restore work(conn.connectPath(), dbVersionText(), archive);
+    say(stdout, QStringLiteral("Unzipping the files ..."));
+    const QString refused = work.extract();
+    if (!refused.isEmpty()) {
+        say(stderr, refused);
+        return 1;
+    }
+    work.apply(conn, [](const QString& text) { say(stdout, text); });
+    say(stdout, QStringLiteral("Deleting temp files ..."));
+    work.cleanUp();
+    say(stdout, backup::restoredMessage());
+    return 0;
+}
+
+} // namespace
+
+bool isBackupCommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* name : {"--backup", "--restore", "-backup", "-restore"})
+            if (std::strcmp(argv[i], name) == 0 ||
+                (std::strncmp(argv[i], name, std::strlen(name)) == 0 && argv[i][std::strlen(name)] == '='))
+                return true;
+    return false;
+}
+
+int runBackupCommand(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QString::fromLatin1(os::Settings::kOrganization));
+    QCoreApplication::setApplicationName(QStringLiteral("Lading"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Waybrook Lite"));
+    parser.addOption({option("data-folder"),
+                      QStringLiteral("The data folder (default: the one the connection file names)."),
+                      QStringLiteral("DIR")});
+    parser.addOption({option("backup"), QStringLiteral("Back the data up into the zip file FILE."),
+                      QStringLiteral("FILE")});
+    parser.addOption({option("restore"), QStringLiteral("Replace all data with that of the backup zip file FILE."),
+                      QStringLiteral("FILE")});
+    parser.addOption({option("yes"), QStringLiteral("Confirms that the restore replaces all data.")});
+    if (!parser.parse(app.arguments())) {
+        say(stderr, parser.errorText() + QLatin1Char('\n') + QString::fromLatin1(kUsage));
+        return 2;
+    }
+    const bool isBackup = parser.isSet(option("backup"));
+    const bool isRestore = parser.isSet(option("restore"));
+    QString problem;
+    if (isBackup == isRestore)
+        problem = QStringLiteral("Give one of --backup or --restore.");
+    else if (!parser.positionalArguments().isEmpty())
+        problem = QStringLiteral("Unexpected argument: ") + parser.positionalArguments().constFirst();
+    else if (isRestore && !parser.isSet(option("yes")))
+        problem = QStringLiteral("A restore replaces ALL data of the data folder: add --yes to go ahead.");
+    else if (isBackup && parser.isSet(option("yes")))
+        problem = QStringLiteral("--yes belongs to --restore only.");
+    if (!problem.isEmpty()) {
+        say(stderr, problem + QLatin1Char('\n') + QString::fromLatin1(kUsage));
+        return 2;
+    }
+    // Taken from the current folder before the data folder is looked for.
+    const QString archive = QFileInfo(parser.value(option(isBackup ? "backup" : "restore"))).absoluteFilePath();
+
+    db::Connection conn;
+    try {
+        const printing::ScriptedResult opened = openFolder(conn, parser.value(option("data-folder")));
+        if (!opened.ok()) {
+            say(stderr, opened.error);
+            return 1;
+        }
+        return isBackup ? backUp(conn, archive) : restore(conn, archive);
+    } catch (const db::DbError& e) {
+        say(stderr, e.message());
+    } catch (const ziparchive::ZipError& e) {
+        say(stderr, e.message());
+    }
+    return 1;
+}
+
+} // namespace cli
