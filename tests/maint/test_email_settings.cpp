@@ -2,6 +2,7 @@
 // session bus of its own): the seven rows, saving, closing, and the password kept out of the
 // data folder.
 #include "common/MailSettings.h"
+#include "maint/backup/BackupRestore.h"
 #include "common/Schema.h"
 #include "maint/EmailSettingsWindow.h"
 
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
@@ -65,10 +67,10 @@ protected:
         QTest::keyClick(e, Qt::Key_Delete);
         QTest::keyClicks(e, text);
     }
-    // Every file under the data folder that holds the text (UTF-8 or UTF-16).
-    QStringList filesHolding(const QString& text) const {
+    // Every file under the folder (the data folder by default) that holds the text (UTF-8 or UTF-16).
+    QStringList filesHolding(const QString& text, const QString& folder = {}) const {
         QStringList found;
-        QDirIterator it(dataDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(folder.isEmpty() ? dataDir : folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
             if (!f.open(QIODevice::ReadOnly)) continue;
@@ -158,6 +160,15 @@ TEST_F(EmailSettingsTest, SavingTrimsWritesTheRowsAndKeepsThePasswordOutOfTheDat
     EXPECT_EQ(row(keys::kEmailAuthName), "clerk");
     EXPECT_EQ(row(keys::kEmailAuthPswd), mail::kPasswordMarker);
     EXPECT_EQ(filesHolding(kPassword), QStringList());
+    // Nor does a backup of the data folder carry it.
+    const QString archive = dir.filePath("backup.zip");
+    backup::backUp(conn, "2.30", archive);
+    QProcess unzip;
+    unzip.start("7zz", {"x", "-p" + backup::archivePassword(), "-o" + dir.filePath("unzipped"), archive});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+    EXPECT_GE(QDir(dir.filePath("unzipped")).entryList(QDir::Files).size(), 13);
+    EXPECT_EQ(filesHolding(kPassword, dir.filePath("unzipped")), QStringList());
 
     // In the store under this data folder and user only.
     const auto stored = mail::readPassword(dataDir, "clerk");
