@@ -3,7 +3,6 @@
 #include "common/Schema.h"
 #include "lading/printing/ScriptedPrinting.h"
 #include "maint/backup/BackupRestore.h"
-#include "maint/backup/RestoreSwitch.h"
 #include "platform/db/Db.h"
 #include "platform/os/Settings.h"
 #include "platform/zip/ZipArchive.h"
@@ -30,18 +29,6 @@ void say(std::FILE* stream, const QString& text) {
 }
 
 QString option(const char* name) { return QString::fromLatin1(name); }
-
-// Opens the data folder as the printing commands do; an interrupted restore found there is
-// completed first, as start-up does.
-printing::ScriptedResult openFolder(db::Connection& conn, const QString& dataDir) {
-    if (!dataDir.isEmpty()) backup::recoverDataFolder(dataDir);
-    printing::ScriptedResult result = printing::openDataFolder(conn, dataDir);
-    if (!result.ok() && dataDir.isEmpty() && !result.dataDir.isEmpty()) {
-        conn.disconnect();
-        if (backup::recoverDataFolder(result.dataDir).isEmpty()) result = printing::openDataFolder(conn, dataDir);
-    }
-    return result;
-}
 
 QString dbVersionText() { return QString::number(schema::kDataVersion, 'f', 2); }
 
@@ -123,7 +110,7 @@ int runBackupCommand(int argc, char** argv) {
 
     db::Connection conn;
     try {
-        const printing::ScriptedResult opened = openFolder(conn, parser.value(option("data-folder")));
+        const printing::ScriptedResult opened = printing::openDataFolder(conn, parser.value(option("data-folder")));
         if (!opened.ok()) {
             say(stderr, opened.error);
             return 1;

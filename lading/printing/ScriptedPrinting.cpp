@@ -8,6 +8,7 @@
 #include "lading/printing/BillPrintData.h"
 #include "lading/printing/QuickDates.h"
 #include "lading/printing/SummaryData.h"
+#include "maint/backup/RestoreSwitch.h"
 #include "platform/db/Db.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
@@ -128,12 +129,17 @@ ScriptedResult openDataFolder(db::Connection& conn, const QString& dataDir, cons
         if (dataDir.isEmpty()) {
             result.dataDir = connectThroughConnectionFile(conn, programDir, &result.error);
             if (!result.ok()) return;
+            conn.disconnect();
         } else {
             result.dataDir = QFileInfo(dataDir).absoluteFilePath();
             conn.setConnectPath(result.dataDir);
             conn.setTableDefinitions(&schema::find); // a damaged file is refused with its name and field
-            conn.connect();
         }
+        // A restore that was cut off is completed (or its half-built tables removed) before any
+        // table is read, as at start-up.
+        result.error = backup::recoverDataFolder(result.dataDir);
+        if (!result.ok()) return;
+        conn.connect();
         result.error = checkFolder(conn, result.dataDir, withSummary);
     });
 }

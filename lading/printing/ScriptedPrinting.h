@@ -22,7 +22,8 @@ struct ScriptedResult {
 // Connects conn (disconnected first, which closes its cursors) to dataDir; when dataDir is empty, to the
 // folder that the connection file names, searched from programDir (the program's folder when empty) upward as
 // start-up does. The current folder is the same afterwards. The folder must hold the twelve table files
-// start-up requires (and RptSummary.ADT when withSummary is set) with data of this version.
+// start-up requires (and RptSummary.ADT when withSummary is set) with data of this version. A restore that
+// was cut off there is completed first (or its half-built tables removed), as start-up does.
 ScriptedResult openDataFolder(db::Connection& conn, const QString& dataDir,
                               const QString& programDir = QString(), bool withSummary = false);
 

@@ -84,6 +84,28 @@ TEST_F(BackupCommandTest, BacksUpAndRestoresWithoutQuestionsAndRefusesWithTheWin
     EXPECT_TRUE(strayFiles(dataDir).isEmpty());
 }
 
+// Every command that reads the data folder first completes a restore that was cut off there
+// halfway through its switch, as start-up does, and never reads a mix.
+TEST_F(BackupCommandTest, ACommandCompletesAnInterruptedSwitchBeforeReading) {
+    fill(QStringLiteral("OLD"));
+    conn.disconnect();
+    DataFolderFixture fresh(QStringLiteral("new"));
+    fresh.addBill(QStringLiteral("NEW-1"));
+    fresh.conn.disconnect();
+    const QStringList files = backup::tableFiles();
+    for (const QString& f : files)
+        ASSERT_TRUE(QFile::copy(QDir(fresh.dataDir).filePath(f), QDir(dataDir).filePath(f) + backup::kNewSuffix));
+    backup::writeJournal(dataDir, files);
+    for (int s = 0; s < backup::renameStepCount(files) / 2; ++s)
+        backup::renameStep(dataDir, files, s);
+
+    const Run r = run({QStringLiteral("--data-folder"), dataDir, QStringLiteral("--list-bills")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("NEW-1"));
+    EXPECT_EQ(dataFingerprint(dataDir), dataFingerprint(fresh.dataDir));
+    EXPECT_TRUE(strayFiles(dataDir).isEmpty()) << strayFiles(dataDir).join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(BackupCommandTest, KilledAtAnyMomentTheDataFolderHoldsTheOldOrTheNewData) {
     // The new data, in an archive; the old data, kept aside to start each run from.
     fill(QStringLiteral("NEW"), 1500);
