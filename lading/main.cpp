@@ -26,6 +26,7 @@
 #include "lading/EmailWindow.h"
 #include "lading/app/Startup.h"
 #include "lading/app/NewDataFolder.h"
+#include "lading/cli/Console.h"
 #include "lading/cli/EmailCommand.h"
 #include "lading/cli/BackupCommand.h"
 #include "lading/bills/DemoData.h"
@@ -49,6 +50,9 @@
 
 namespace {
 
+using cli::hasArgument;
+using cli::say;
+
 const char* const kNewDataFolder = "new-data-folder";
 const char* const kConnectFile = "connect-file";
 const char* const kDemo = "demo";
@@ -68,24 +72,6 @@ const char* const kUsage =
     "       Lading [--data-folder DIR] --email-bill LANO [--to ADDRESS]...\n"
     "       Lading [--data-folder DIR] --backup FILE\n"
     "       Lading [--data-folder DIR] --restore FILE --yes";
-
-void say(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
-}
-
-bool hasArgument(int argc, char** argv, const char* name) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        while (*arg == '-')
-            ++arg;
-        if (std::strncmp(arg, name, std::strlen(name)) == 0 &&
-            (arg[std::strlen(name)] == '\0' || arg[std::strlen(name)] == '='))
-            return true;
-    }
-    return false;
-}
 
 // The platform plugin asked for with "-platform NAME", or else QT_QPA_PLATFORM.
 QString requestedPlatform(int argc, char** argv) {
@@ -217,16 +203,7 @@ void listBills(db::Connection& conn) {
 
 // --print-bill, --summary-report, --list-bills: work on the data folder without a window.
 int scriptedCommand(int argc, char** argv) {
-    // No window is shown: the offscreen platform needs no display, and draws the same pages.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's own notes (no runtime folder, a file it could not open) would only repeat in other
-    // words what the command says itself; serious ones are kept.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) say(stderr, text);
-    });
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setOrganizationName(QString::fromLatin1(os::Settings::kOrganization));
-    QGuiApplication::setApplicationName(QStringLiteral("Lading"));
+    const auto app = cli::headlessApplication(argc, argv);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Waybrook Lite"));
@@ -245,7 +222,7 @@ int scriptedCommand(int argc, char** argv) {
     parser.addOption({option(kListBills), QStringLiteral("Print the bill numbers, one a line.")});
     parser.addPositionalArgument(QStringLiteral("END"),
                                  QStringLiteral("With --summary-report: the last date."));
-    if (!parser.parse(app.arguments())) {
+    if (!parser.parse(QCoreApplication::arguments())) {
         say(stderr, parser.errorText() + QLatin1Char('\n') + QString::fromLatin1(kUsage));
         return 2;
     }

@@ -1,4 +1,5 @@
 #include "lading/cli/BackupCommand.h"
+#include "lading/cli/Console.h"
 
 #include "common/Schema.h"
 #include "lading/printing/ScriptedPrinting.h"
@@ -21,12 +22,6 @@ namespace {
 
 const char* const kUsage = "Usage: Lading [--data-folder DIR] --backup FILE\n"
                            "       Lading [--data-folder DIR] --restore FILE --yes";
-
-void say(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
-}
 
 QString option(const char* name) { return QString::fromLatin1(name); }
 
@@ -63,12 +58,7 @@ int restore(db::Connection& conn, const QString& archive) {
 } // namespace
 
 bool isBackupCommand(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        for (const char* name : {"--backup", "--restore", "-backup", "-restore"})
-            if (std::strcmp(argv[i], name) == 0 ||
-                (std::strncmp(argv[i], name, std::strlen(name)) == 0 && argv[i][std::strlen(name)] == '='))
-                return true;
-    return false;
+    return hasArgument(argc, argv, "backup") || hasArgument(argc, argv, "restore");
 }
 
 int runBackupCommand(int argc, char** argv) {

@@ -1,4 +1,5 @@
 #include "lading/cli/EmailCommand.h"
+#include "lading/cli/Console.h"
 
 #include "common/Schema.h"
 #include "lading/forms/LadingForms.h"
@@ -19,11 +20,7 @@
 
 namespace {
 
-void say(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
-}
+using cli::say;
 
 // Message boxes become lines: errors and warnings on standard error, the rest on standard output.
 class ConsoleDialogs : public ui::Dialogs {
@@ -58,13 +55,7 @@ const char* const kUsage = "Usage: Lading [--data-folder DIR] --email-bill LANO 
 } // namespace
 
 int runEmailBill(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen"); // no window is shown
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) say(stderr, text);
-    });
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setOrganizationName(QString::fromLatin1(os::Settings::kOrganization));
-    QGuiApplication::setApplicationName(QStringLiteral("Lading"));
+    const auto app = cli::headlessApplication(argc, argv);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Waybrook Lite"));
@@ -79,7 +70,7 @@ int runEmailBill(int argc, char** argv) {
                                                "the bill's origin, consignee and carrier)."),
                                 QStringLiteral("ADDRESS"));
     parser.addOptions({dataFolder, emailBill, to});
-    if (!parser.parse(app.arguments()) || !parser.positionalArguments().isEmpty() ||
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty() ||
         parser.value(emailBill).isEmpty()) {
         const QString problem = !parser.errorText().isEmpty() ? parser.errorText()
                                 : parser.positionalArguments().isEmpty()

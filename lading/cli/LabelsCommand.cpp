@@ -1,4 +1,5 @@
 #include "lading/cli/LabelsCommand.h"
+#include "lading/cli/Console.h"
 
 #include "common/Schema.h"
 #include "lading/forms/LadingForms.h"
@@ -24,12 +25,6 @@ namespace {
 const char* const kUsage =
     "Usage: Lading [--data-folder DIR] --print-labels LANO --style 0|1|2 --quantity N [--skip K] --pdf FILE";
 
-void say(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
-}
-
 QString opt(const char* name) {
     return QString::fromLatin1(name);
 }
@@ -44,28 +39,14 @@ std::optional<int> number(const QString& text, int min, int max) {
 
 } // namespace
 
-bool wantsLabels(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        while (*arg == '-')
-            ++arg;
-        if (std::strncmp(arg, "print-labels", 12) == 0 && (arg[12] == '\0' || arg[12] == '=')) return true;
-    }
-    return false;
-}
+bool wantsLabels(int argc, char** argv) { return hasArgument(argc, argv, "print-labels"); }
 
 int runPrintLabels(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) say(stderr, text);
-    });
     // Read before the application takes out the options it knows itself ("--style" is one of them).
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setOrganizationName(QString::fromLatin1(os::Settings::kOrganization));
-    QGuiApplication::setApplicationName(QStringLiteral("Lading"));
+    const auto app = headlessApplication(argc, argv);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Waybrook Lite"));
