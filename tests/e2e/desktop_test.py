@@ -4,13 +4,17 @@
 Starts Xvfb with openbox on a free display, makes a demo data folder beside a copy of the program
 folder, starts Lading, switches through every tab from the keyboard, opens a bill from the list,
 adds a line by typing into its cells, prints the bill to a PDF file through "Output Options",
-closes the window with Alt+X and checks:
+types the e-mail settings into the library's window, e-mails the bill through the e-mail window
+to a mail server of its own on the loopback, closes the window with Alt+X and checks:
   - the program ends by itself with exit code 0;
   - no window other than the ones the steps open appears at any point (an error box is a failure);
-  - the PDF holds the bill's number and the typed line, in the columns where the form puts them.
+  - the PDF holds the bill's number and the typed line, in the columns where the form puts them;
+  - the mail server received one message per address of the bill, each with BOL.pdf holding the line.
 
 Usage: desktop_test.py BIN_DIR [--keep DIR]   (screenshots of every step go to DIR when given)
 """
+import base64
+import json
 import os
 import re
 import shutil
@@ -23,6 +27,7 @@ import time
 BIN = os.path.abspath(sys.argv[1])
 KEEP = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
 TITLE = "Waybrook Lite"
+SMTP_PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net", "smtp_peer.py")
 
 
 class Failure(Exception):
@@ -86,6 +91,12 @@ class Desktop:
         self.xdotool("click", "--repeat", "2" if double else "1", "--delay", "80", "1")
         time.sleep(0.4)
 
+    def click_in(self, window, x, y):
+        """A click at a place inside a window (pixels from its top left corner)."""
+        self.xdotool("mousemove", "--window", window, str(x), str(y))
+        self.xdotool("click", "1")
+        time.sleep(0.4)
+
     def windows(self):
         """Visible top-level windows: {id: name}."""
         out = self.xdotool("search", "--onlyvisible", "--name", ".", check=False)
@@ -122,6 +133,18 @@ class Desktop:
                 f.write(xwd.stdout)
 
 
+def wait_for_box(desk, *known, timeout=20):
+    """The next message box: a window titled like the program that is none of the known ones."""
+    end = time.time() + timeout
+    while time.time() < end:
+        boxes = [w for w, n in desk.windows().items() if n == TITLE and w not in known]
+        if boxes:
+            time.sleep(0.3)
+            return boxes[0]
+        time.sleep(0.2)
+    raise Failure("no message box appeared; windows: %s" % desk.windows())
+
+
 def pdf_words(pdf):
     html = run("pdftotext", "-bbox", pdf, "-")
     return [(float(m.group(1)), float(m.group(2)), m.group(5))
@@ -135,6 +158,7 @@ def main():
         os.makedirs(KEEP, exist_ok=True)
     desk = None
     lading = None
+    smtp = None
     try:
         # A program folder of its own, so the connection file names this test's data folder only.
         prog = os.path.join(work, "bin")
@@ -150,6 +174,12 @@ def main():
         bills = run(os.path.join(prog, "Lading"), "--data-folder", data, "--list-bills", env=env).split()
         if not bills:
             raise Failure("the demo folder holds no bill")
+
+        # A mail server on the loopback, keeping what it receives.
+        mail_out = os.path.join(work, "mail")
+        os.makedirs(mail_out)
+        smtp = subprocess.Popen(["/usr/bin/python3", "-u", SMTP_PEER, mail_out], stdout=subprocess.PIPE, text=True)
+        smtp_port = int(smtp.stdout.readline().strip().split("=")[1])
 
         desk = Desktop(work)
         env.update(DISPLAY=desk.display)
@@ -226,6 +256,56 @@ def main():
         time.sleep(0.3)
         no_stray_window("printing the bill")
 
+        # The e-mail settings, typed into the library's window as a clerk does; saved on closing.
+        desk.click(*EMAIL_DEFAULTS_MENU)
+        settings = desk.wait_for("E-mail Default Values")
+        expected.add("E-mail Default Values")
+        desk.type("desk@shipper.example")
+        desk.key("Tab")
+        desk.type("Shipping Desk")
+        desk.key("Tab")
+        desk.type("Harlow Valve")
+        desk.key("Tab")
+        desk.type("127.0.0.1:%d" % smtp_port)
+        desk.screenshot("email-settings", settings)
+        desk.key("alt+x")
+        question = wait_for_box(desk, main_window, settings)
+        desk.screenshot("save-your-changes", question)
+        desk.key("alt+y")
+        expected.discard("E-mail Default Values")
+        time.sleep(1)
+        no_stray_window("saving the e-mail settings")
+
+        # E-mail the bill to every address it has, through the e-mail window.
+        desk.click(*EMAIL_BILL)
+        mail_window = desk.wait_for("Send BOL Via E-Mail")
+        expected.add("Send BOL Via E-Mail")
+        desk.screenshot("email-window", mail_window)
+        desk.click_in(mail_window, *MARK_ALL)
+        desk.click_in(mail_window, *SEND)
+        sent = wait_for_box(desk, main_window, mail_window, timeout=60)
+        desk.screenshot("email-sent", sent)
+        desk.key("Return")
+        time.sleep(0.3)
+        got = [json.load(open(os.path.join(mail_out, f))) for f in sorted(os.listdir(mail_out))
+               if f.startswith("msg-") and f.endswith(".json")]
+        recipients = sorted(r for m in got for r in m["rcpt_tos"])
+        if len(got) != 3 or len(set(recipients)) != 3:
+            raise Failure("the mail server received %d message(s) for %s" % (len(got), recipients))
+        for m in got:
+            attached = [a for a in m["attachments"] if a["name"] == "BOL.pdf"]
+            if m["mail_from"] != "desk@shipper.example" or m["subject"] != "Bill of Lading" or not attached:
+                raise Failure("a message arrived unlike the bill's: %s" % {k: m[k] for k in ("mail_from", "subject")})
+            mailed = os.path.join(work, "mailed.pdf")
+            with open(mailed, "wb") as f:
+                f.write(base64.b64decode(attached[0]["bytes"]))
+            if "Crated" not in " ".join(w[2] for w in pdf_words(mailed)):
+                raise Failure("the mailed BOL.pdf lacks the typed line")
+        desk.key("alt+x")
+        expected.discard("Send BOL Via E-Mail")
+        time.sleep(0.5)
+        no_stray_window("closing the e-mail window")
+
         # Close with Alt+X: the program ends by itself, silently.
         desk.key("alt+x")
         try:
@@ -249,6 +329,9 @@ def main():
         print("Lading ran, printed %s and closed cleanly." % pdf)
         return 0
     finally:
+        if smtp:
+            smtp.kill()
+            smtp.wait()
         if lading and lading.poll() is None:
             lading.send_signal(signal.SIGKILL)
             lading.wait()
@@ -261,6 +344,10 @@ def main():
 ROW_ONE = (120, 138)       # the bill list's first row
 ADD_LINE = (150, 450)      # the detail lines' plus button
 PRINT_BILL = (1197, 894)   # "Print Bill"
+EMAIL_BILL = (1197, 922)   # "E-mail Bill"
+EMAIL_DEFAULTS_MENU = (104, 27)  # the menu bar's "E-mail Defaults"
+MARK_ALL = (68, 269)       # in the e-mail window: "Mark All"
+SEND = (55, 38)            # in the e-mail window: the send button
 
 if __name__ == "__main__":
     try:
