@@ -65,8 +65,8 @@ TMaintForm::TMaintForm(const QString& name, const QString& caption, int helpCont
         SBSave->setEnabled(false);
     }
     SBHelp = toolButton(this, QStringLiteral("SBHelp"));
-    SBHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    SBHelp->setText(QStringLiteral("?"));
+    SBHelp->setText(QStringLiteral("?")); // the style's help icon reads as a broken picture
+    SBHelp->setFont(bold);
     setHint(SBHelp, tr("Help"));
 
     auto* tools = new QHBoxLayout;
