@@ -120,14 +120,12 @@ const QString& bills() {
     return name;
 }
 
-// The attached name of the list's file in the transaction, and its table of log positions.
-QString meta(db::Transaction& t) {
-    const QString schema =
-        t.scalar(QStringLiteral("SELECT schema FROM pragma_table_list WHERE name = ? COLLATE NOCASE AND "
-                                "schema <> 'temp'"),
-                 {schema::find(schema::kLadLUFile)->tableName})
-            .toString();
-    return ident(schema) + QStringLiteral("._wb_list");
+// The attached name of the list's file in the transaction.
+QString listSchema(db::Transaction& t) {
+    return ident(t.scalar(QStringLiteral("SELECT schema FROM pragma_table_list WHERE name = ? COLLATE NOCASE AND "
+                                         "schema <> 'temp'"),
+                          {schema::find(schema::kLadLUFile)->tableName})
+                     .toString());
 }
 
 // A bill number longer than the list's field: rows could not be told apart by number.
@@ -181,8 +179,9 @@ bool update(db::Transaction& t, const QStringList& keys, int* written) {
             .arg(bills(), laNo, list()));
     if (!doubt.isEmpty()) return false;
 
+    // The rows of those bills in the list (CROSS JOIN: from the few bills into the list's index).
     const QString listed =
-        QStringLiteral("SELECT d.rowid FROM temp._wb_bills k JOIN %1 d ON d.%2 = k.k").arg(list(), laNo);
+        QStringLiteral("SELECT d.rowid FROM temp._wb_bills k CROSS JOIN %1 d ON d.%2 = k.k").arg(list(), laNo);
     *written = t.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2 WHERE NOT EXISTS "
                                      "(SELECT 1 FROM %3 l WHERE l.%4 = k.k))")
                           .arg(list(), listed, bills(), laNo));
@@ -258,7 +257,8 @@ BillListBuild::Outcome BillListBuild::run(db::Connection& conn, bool full) {
         bool logged = true;
         for (const Watched& w : watched())
             logged = w.log.ensure(t) && logged;
-        const QString positions = meta(t);
+        // Where the logs stood when the list was made, kept with the list.
+        const QString positions = listSchema(t) + QStringLiteral("._wb_list");
         t.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY, id INTEGER, tok INTEGER)")
                    .arg(positions));
         QStringList keys;
@@ -305,7 +305,7 @@ BillListBuild::Outcome BillListBuild::run(db::Connection& conn, bool full) {
                    {*w.file, m.id, m.token});
             w.log.trim(t, m, kKeptEntries);
         }
-    });
+    }, {schema::kLadLUFile}); // a copy made again from the bills whenever in doubt
     seen.insert(schema::kLadLUFile, db::fileStamp(conn.filePath(schema::kLadLUFile)));
     m_stamps = seen;
     m_folder = conn.connectPath();

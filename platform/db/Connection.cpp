@@ -154,7 +154,8 @@ DbError namedFailure(const DbError& e, const QStringList& paths) {
 
 } // namespace
 
-void Connection::transaction(const QStringList& fileNames, const std::function<void(Transaction&)>& work) {
+void Connection::transaction(const QStringList& fileNames, const std::function<void(Transaction&)>& work,
+                             const QStringList& scratchFiles) {
     if (!m_connected) throw DbError(QStringLiteral("The database is not connected."));
     if (fileNames.isEmpty()) return;
     // One fixed order of locking (case-insensitive file names), each file once.
@@ -181,6 +182,10 @@ void Connection::transaction(const QStringList& fileNames, const std::function<v
             bindValue(s.get(), 1, paths.at(i));
             s.step();
         }
+        for (int i = 0; i < files.size(); ++i)
+            if (scratchFiles.contains(files.at(i), Qt::CaseInsensitive))
+                exec(h, paths.at(i),
+                     QStringLiteral("PRAGMA %1.synchronous = OFF").arg(i ? QStringLiteral("f%1").arg(i) : QStringLiteral("main")));
         exec(h, paths.first(), QStringLiteral("BEGIN IMMEDIATE"));
         try {
             Transaction t(h, paths);

@@ -54,7 +54,10 @@ public:
     // one fixed order whatever the order given, so work that checks before it writes (a free
     // number) sees the files as its writes will, and two transactions never wait for each other
     // in a circle. A file that another program holds, or that is damaged, is named in the DbError.
-    void transaction(const QStringList& fileNames, const std::function<void(Transaction&)>& work);
+    // scratchFiles: those of the files that only hold a copy made again whenever in doubt (a
+    // staging table); they are written without waiting for the disk.
+    void transaction(const QStringList& fileNames, const std::function<void(Transaction&)>& work,
+                     const QStringList& scratchFiles = {});
 
     // The definitions that opening a table file checks its fields against (none by default):
     // a file that lacks a field of its definition, or holds it with another type, is refused with

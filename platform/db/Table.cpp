@@ -47,6 +47,7 @@ void Table::open() {
     if (!m_conn) throw DbError(QStringLiteral("The table \"%1\" has no connection.").arg(m_fileName));
     if (m_fileName.isEmpty()) throw DbError(QStringLiteral("A table without a file name cannot be opened."));
     auto fh = ConnectionAccess::acquire(*m_conn, m_fileName, m_exclusive);
+    m_openStamp = m_exclusive ? fileStamp(fh->path) : FileStamp();
     if (!fh->passwordRecord.isEmpty()) {
         const QString salt = fh->passwordRecord.section(QLatin1Char('$'), 0, 0);
         const QString digest = fh->passwordRecord.section(QLatin1Char('$'), 1);
@@ -91,6 +92,7 @@ void Table::open() {
     }
     ConnectionAccess::registerCursor(*m_conn, this);
     m_listValid = false;
+    takeKeptRows();
     m_state = State::Browse;
     notifyState();
     first();
@@ -110,6 +112,7 @@ void Table::forceClose() {
     m_winStmt = nullptr;
     m_win.clear();
     dropSeekStatements();
+    keepRows();
     m_fh.reset();
     m_rowids.clear();
     m_posOf.clear();
@@ -240,6 +243,28 @@ QString Table::whereFilter() const {
            (filterStored().isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
 }
 
+void Table::keepRows() {
+    m_kept.reset();
+    if (!m_exclusive || !m_openStamp.valid || !m_listValid || m_listGeneration != m_fh->generation ||
+        m_pendingRowid || m_state != State::Browse || !fileStamp(m_fh->path).sameAs(m_openStamp))
+        return;
+    m_kept = KeptRows{m_openStamp, m_orderNames, filterKey(), std::move(m_rowids)};
+}
+
+void Table::takeKeptRows() {
+    if (m_kept && m_kept->stamp.sameAs(m_openStamp) && m_kept->order == m_orderNames &&
+        m_kept->filter == filterKey()) {
+        m_rowids = std::move(m_kept->rowids);
+        m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
+        m_posOf.clear();
+        m_posOfValid = false;
+        m_listValid = true;
+        m_listGeneration = m_fh->generation;
+        ++m_listStamp;
+    }
+    m_kept.reset();
+}
+
 void Table::buildList() {
     const QString where = whereFilter();
     Stmt s(handle(),
@@ -250,6 +275,7 @@ void Table::buildList() {
     m_rowids.clear();
     while (s.step())
         m_rowids.push_back(sqlite3_column_int64(s.get(), 0));
+    m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
     m_posOf.clear();
     m_posOfValid = false;
     m_listValid = true;
@@ -285,6 +311,10 @@ void Table::ensureList() {
 }
 
 int Table::positionOf(qint64 rowid) {
+    if (m_rowidsAscending) {
+        const auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
+        return it != m_rowids.end() && *it == rowid ? static_cast<int>(it - m_rowids.begin()) : -1;
+    }
     if (!m_posOfValid) {
         m_posOf.clear();
         m_posOf.reserve(static_cast<qsizetype>(m_rowids.size()));

@@ -1,6 +1,7 @@
 // A navigable cursor over one table file: orders, seeks, locates, filters, edits.
 #pragma once
 
+#include "platform/db/ChangeLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 
@@ -257,6 +258,21 @@ private:
     quint64 m_listStamp = 0;
     bool m_movingBack = false;
     mutable NameSlot m_nameCache[kNameCacheSize];
+
+    // A cursor that holds its file exclusively keeps its list of rows when it closes, and takes
+    // it up again when it opens in the same order and filter on the file unchanged: nobody could
+    // write the file while it was held, and the stamp shows nobody wrote it since.
+    struct KeptRows {
+        FileStamp stamp;
+        QString order, filter;
+        std::vector<qint64> rowids;
+    };
+    FileStamp m_openStamp;
+    std::optional<KeptRows> m_kept;
+    void keepRows();
+    void takeKeptRows();
+    QString filterKey() const { return m_filtered ? filter() : QString(); }
+    bool m_rowidsAscending = false; // the active order is the row id order: positions found by halving
 };
 
 } // namespace db

@@ -471,3 +471,65 @@ TEST_F(SharedFolderTest, AnOldFileHoldingANumberTwiceKeepsAPlainOrderAndSaysWhic
               }),
               DbError::Kind::Duplicate);
 }
+
+// An exclusive cursor takes up the rows it had when it opens again on the file unchanged; any
+// write in between, by this program or another, or a file put in its place, is read afresh.
+TEST_F(SharedFolderTest, AnExclusiveCursorOpenedAgainSeesEveryWriteMadeWhileItWasClosed) {
+    {
+        auto t = parts(conn);
+        for (const char* no : {"B", "D", "F"})
+            addPart(*t, QString::fromLatin1(no), QStringLiteral("n") + QString::fromLatin1(no));
+    }
+    Table list(&conn);
+    list.setTableName(kParts);
+    list.setExclusive(true);
+    list.setIndexFieldNames(QStringLiteral("PaNo"));
+    const auto rows = [&] {
+        QStringList out;
+        for (list.first(); !list.eof(); list.next())
+            out << list.asString(QStringLiteral("PaNo")) + list.asString(QStringLiteral("PaQty"));
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    const QString saved = dir.filePath(QStringLiteral("saved.adt"));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "B1 D1 F1"},
+        {"a row added by another user", [&] { addPart(*parts(other), QStringLiteral("C")); }, "B1 C1 D1 F1"},
+        {"a row changed in place", [&] { sql(QStringLiteral("UPDATE Parts SET PaQty = 7 WHERE PaNo = 'D'")); }, "B1 C1 D7 F1"},
+        {"a row removed", [&] { sql(QStringLiteral("DELETE FROM Parts WHERE PaNo = 'B'")); }, "C1 D7 F1"},
+        {"the file copied aside", [&] { QFile::copy(dir.filePath(kParts), saved); }, "C1 D7 F1"},
+        {"rows added, then the copy put back in place of the file",
+         [&] {
+             addPart(*parts(other), QStringLiteral("A"));
+             list.open();
+             ASSERT_EQ(rows(), "A1 C1 D7 F1");
+             list.close();
+             QFile::remove(dir.filePath(kParts));
+             QFile::copy(saved, dir.filePath(kParts));
+         },
+         "C1 D7 F1"},
+    };
+    list.open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.close();
+        c.change();
+        list.close();
+        list.open();
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_TRUE(list.gotoBookmark(list.bookmark()));
+    }
+    // Another order than when it closed.
+    list.close();
+    list.setIndexFieldNames(QStringLiteral("PaName"));
+    list.open();
+    EXPECT_EQ(rows(), "D7 F1 C1"); // names nD, nF, x
+    list.close();
+    sql(QStringLiteral("UPDATE Parts SET PaName = 'a' WHERE PaNo = 'F'"));
+    list.open();
+    EXPECT_EQ(rows(), "F1 D7 C1");
+}
