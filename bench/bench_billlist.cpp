@@ -28,6 +28,7 @@ struct Fixture {
 
     Fixture() {
         conn.setConnectPath(folder.path());
+        conn.setTableDefinitions(&schema::find); // as the program connects
         conn.connect();
     }
 };

@@ -305,7 +305,7 @@ BillListBuild::Outcome BillListBuild::run(db::Connection& conn, bool full) {
                    {*w.file, m.id, m.token});
             w.log.trim(t, m, kKeptEntries);
         }
-    }, {schema::kLadLUFile}); // a copy made again from the bills whenever in doubt
+    });
     seen.insert(schema::kLadLUFile, db::fileStamp(conn.filePath(schema::kLadLUFile)));
     m_stamps = seen;
     m_folder = conn.connectPath();

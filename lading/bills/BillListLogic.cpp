@@ -101,21 +101,27 @@ bool BillListLogic::deleteBills(const QStringList& selected) {
     if (!m_editor.leaveBill()) return false;
     QStringList failures;
     int deleted = 0;
-    for (const QString& number : std::as_const(numbers)) {
-        try {
-            m_editor.connection().transaction({schema::kLadingFile, schema::kDetailFile},
-                                              [&](db::Transaction& t) {
-                                                  t.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                                             .arg(table(schema::kLadingFile), ident(kLaNo)),
-                                                         {number});
-                                                  t.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                                             .arg(table(schema::kDetailFile), ident(kDeLaNo)),
-                                                         {number});
-                                              });
-            ++deleted;
-        } catch (const db::DbError& e) {
-            failures << QStringLiteral("Bill \"") + number + QStringLiteral("\" could not be deleted: ") +
-                            e.message();
+    const auto remove = [](db::Transaction& t, const QString& number) {
+        t.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(schema::kLadingFile), ident(kLaNo)), {number});
+        t.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(schema::kDetailFile), ident(kDeLaNo)), {number});
+    };
+    const QStringList files{schema::kLadingFile, schema::kDetailFile};
+    try {
+        // All in one transaction; should that fail, bill by bill, to name the ones that cannot go.
+        m_editor.connection().transaction(files, [&](db::Transaction& t) {
+            for (const QString& number : std::as_const(numbers))
+                remove(t, number);
+        });
+        deleted = int(numbers.size());
+    } catch (const db::DbError&) {
+        for (const QString& number : std::as_const(numbers)) {
+            try {
+                m_editor.connection().transaction(files, [&](db::Transaction& t) { remove(t, number); });
+                ++deleted;
+            } catch (const db::DbError& e) {
+                failures << QStringLiteral("Bill \"") + number + QStringLiteral("\" could not be deleted: ") +
+                                e.message();
+            }
         }
     }
     rebuild();

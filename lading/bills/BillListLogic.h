@@ -59,9 +59,9 @@ public:
 
     // Delete bills (BtnLadLUDel). selected: LaNo of the grid's selected rows. With more than one,
     // asks "Delete multiple records. Are you sure?" and deletes those; otherwise asks
-    // "Delete "<LaNo>". Are you sure?" for the current row. Only Yes deletes. Each bill goes
-    // with its lines in one transaction; a bill that cannot be deleted is named in one error
-    // message and the others are still deleted. The list is then rebuilt and shown, also when
+    // "Delete "<LaNo>". Are you sure?" for the current row. Only Yes deletes. The bills go with
+    // their lines in one transaction; when that fails, bill by bill: a bill that cannot be
+    // deleted is named in one error message and the others are still deleted. The list is then rebuilt and shown, also when
     // empty. Nothing on an empty list. true when something was deleted.
     bool deleteBills(const QStringList& selected = {});
 
