@@ -141,8 +141,8 @@ void fill(db::Transaction& t) {
 
 // Rewrites the rows of the bills that the logs name (keys: per watched file, a JSON array).
 // false when that cannot give what a full rebuild would (then nothing needs undoing: the caller
-// rebuilds in the same transaction). *written: rows written or removed.
-bool update(db::Transaction& t, const QStringList& keys, int* written) {
+// rebuilds in the same transaction). *written: the row ids of the rows written or removed.
+bool update(db::Transaction& t, const QStringList& keys, std::vector<qint64>* written) {
     const QString laNo = ident(kLaNo);
     t.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS _wb_bills (k TEXT COLLATE RTRIM PRIMARY KEY, "
                           "written INTEGER)"));
@@ -182,10 +182,15 @@ bool update(db::Transaction& t, const QStringList& keys, int* written) {
     // The rows of those bills in the list (CROSS JOIN: from the few bills into the list's index).
     const QString listed =
         QStringLiteral("SELECT d.rowid FROM temp._wb_bills k CROSS JOIN %1 d ON d.%2 = k.k").arg(list(), laNo);
-    *written = t.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2 WHERE NOT EXISTS "
+    for (const QJsonValue& id :
+         QJsonDocument::fromJson(
+             t.scalar(QStringLiteral("SELECT json_group_array(rowid) FROM (%1)").arg(listed)).toString().toUtf8())
+             .array())
+        written->push_back(qint64(id.toDouble()));
+    t.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2 WHERE NOT EXISTS "
                                      "(SELECT 1 FROM %3 l WHERE l.%4 = k.k))")
                           .arg(list(), listed, bills(), laNo));
-    *written += t.exec(QStringLiteral("UPDATE %1 AS d SET (%2) = (SELECT %3 FROM %4 l WHERE l.%5 = d.%5 "
+    t.exec(QStringLiteral("UPDATE %1 AS d SET (%2) = (SELECT %3 FROM %4 l WHERE l.%5 = d.%5 "
                                       "ORDER BY l.rowid LIMIT 1) WHERE d.rowid IN (%6)")
                            .arg(list(), fieldNames(), valuesOfBill(), bills(), laNo, listed));
     // New bills, each between its neighbours in number order.
@@ -216,10 +221,10 @@ bool update(db::Transaction& t, const QStringList& keys, int* written) {
             id = prev.toLongLong() + (next.toLongLong() - prev.toLongLong()) / 2;
         else
             return false; // no room left here
-        *written += t.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT ?, %3 FROM %4 l WHERE l.%5 = ? "
-                                          "ORDER BY l.rowid LIMIT 1")
-                               .arg(list(), fieldNames(), valuesOfBill(), bills(), laNo),
-                           {id, number});
+        t.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT ?, %3 FROM %4 l WHERE l.%5 = ? ORDER BY l.rowid LIMIT 1")
+                   .arg(list(), fieldNames(), valuesOfBill(), bills(), laNo),
+               {id, number});
+        written->push_back(id);
     }
     return true;
 }
@@ -244,7 +249,7 @@ void BillListBuild::rebuild(db::Connection& conn) {
 
 BillListBuild::Outcome BillListBuild::run(db::Connection& conn, bool full) {
     m_stamps.clear();
-    m_written = 0;
+    m_written.clear();
     QHash<QString, db::FileStamp> seen;
     Outcome outcome = Outcome::Rebuilt;
     QStringList files{schema::kLadLUFile};
@@ -254,6 +259,7 @@ BillListBuild::Outcome BillListBuild::run(db::Connection& conn, bool full) {
         // Nobody else can write these files now: their stamps go with what is read here.
         for (const Watched& w : watched())
             seen.insert(*w.file, db::fileStamp(conn.filePath(*w.file)));
+        m_listBefore = db::fileStamp(conn.filePath(schema::kLadLUFile));
         bool logged = true;
         for (const Watched& w : watched())
             logged = w.log.ensure(t) && logged;
@@ -282,7 +288,7 @@ BillListBuild::Outcome BillListBuild::run(db::Connection& conn, bool full) {
             if (update(t, keys, &m_written)) {
                 outcome = Outcome::Updated;
             } else {
-                m_written = 0;
+                m_written.clear();
                 full = true;
             }
         } else {

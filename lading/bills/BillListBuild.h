@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QString>
 
+#include <vector>
+
 namespace bills {
 
 class BillListBuild {
@@ -31,8 +33,10 @@ public:
     // Empties and refills LadLU.
     void rebuild(db::Connection& conn);
 
-    // The rows the last refresh wrote or removed (Updated), for tests and measurements.
-    int lastRowsWritten() const { return m_written; }
+    // After a refresh that Updated the list: the row ids of LadLU it wrote or removed, and the
+    // stamp of LadLU.ADT before it wrote (for Table::rowsWrittenWhileClosed()).
+    const std::vector<qint64>& rowsWritten() const { return m_written; }
+    const db::FileStamp& listBefore() const { return m_listBefore; }
 
 private:
     Outcome run(db::Connection& conn, bool full);
@@ -40,7 +44,8 @@ private:
 
     QString m_folder;
     QHash<QString, db::FileStamp> m_stamps; // file name -> stamp when the list was last made
-    int m_written = 0;
+    std::vector<qint64> m_written;
+    db::FileStamp m_listBefore;
 };
 
 } // namespace bills

@@ -53,7 +53,8 @@ bool BillListLogic::rebuild() {
     const bool ok = guarded(false, [&] {
         // The list cursor holds the file exclusively: the list is brought up to date while it is closed.
         list.close();
-        m_build.refresh(m_editor.connection());
+        if (m_build.refresh(m_editor.connection()) == BillListBuild::Outcome::Updated)
+            list.rowsWrittenWhileClosed(m_build.listBefore(), m_build.rowsWritten());
         list.open(); // in the order chosen before
         list.last();
         return true;

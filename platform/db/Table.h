@@ -153,6 +153,13 @@ public:
     // Removes all rows; open or closed.
     void zap();
 
+    // For a cursor that holds its file exclusively, closed: the program itself wrote the file in
+    // one transaction meanwhile, changing, adding or removing only the rows with these row ids;
+    // `before` is the file's stamp taken under that transaction's lock before it wrote. When the
+    // cursor opens on the file as that write left it (one transaction later, nothing else since),
+    // it keeps its rows and places just these again; otherwise it reads its rows afresh.
+    void rowsWrittenWhileClosed(const FileStamp& before, const std::vector<qint64>& rows);
+
     // Rereads the rows (after changes made by other programs).
     void refresh();
 
@@ -266,7 +273,10 @@ private:
         FileStamp stamp;
         QString order, filter;
         std::vector<qint64> rowids;
+        FileStamp writtenFrom;       // rowsWrittenWhileClosed()
+        std::vector<qint64> written;
     };
+    void placeRows(const std::vector<qint64>& rows);
     FileStamp m_openStamp;
     std::optional<KeptRows> m_kept;
     void keepRows();

@@ -246,17 +246,17 @@ TEST_F(ListBuildTest, OnlyWhatChangedIsRewritten) {
         SCOPED_TRACE(c.what);
         sql(c.statement);
         EXPECT_EQ(refreshAndCompare(), Outcome::Updated);
-        EXPECT_EQ(build.lastRowsWritten(), c.rows);
+        EXPECT_EQ(int(build.rowsWritten().size()), c.rows);
     }
     // Another user's change, and a list the other user brought up to date meanwhile.
     sql(other, QStringLiteral("UPDATE Lading SET LaOrNo = 'O2' WHERE LaNo = 'B0300'"));
     EXPECT_EQ(refreshAndCompare(), Outcome::Updated);
-    EXPECT_EQ(build.lastRowsWritten(), 1);
+    EXPECT_EQ(int(build.rowsWritten().size()), 1);
     sql(other, QStringLiteral("UPDATE Lading SET LaOrNo = 'O3' WHERE LaNo = 'B0300'"));
     EXPECT_EQ(otherBuild.refresh(other), Outcome::Updated);
     sql(other, QStringLiteral("UPDATE Lading SET LaOrNo = 'O4' WHERE LaNo = 'B0310'"));
     EXPECT_EQ(refreshAndCompare(), Outcome::Updated);
-    EXPECT_EQ(build.lastRowsWritten(), 1);
+    EXPECT_EQ(int(build.rowsWritten().size()), 1);
 
     // Twenty bills squeezed between the same two neighbours use up the room there: then the
     // list is made again, in order.

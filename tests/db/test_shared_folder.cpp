@@ -533,3 +533,68 @@ TEST_F(SharedFolderTest, AnExclusiveCursorOpenedAgainSeesEveryWriteMadeWhileItWa
     list.open();
     EXPECT_EQ(rows(), "F1 D7 C1");
 }
+
+// Told which rows the program's own write changed, an exclusive cursor keeps its rows and places
+// just those; with any other write besides, it reads its rows afresh.
+TEST_F(SharedFolderTest, AnExclusiveCursorPlacesTheRowsItIsToldWereWritten) {
+    {
+        auto t = parts(conn);
+        for (int i = 0; i < 40; ++i)
+            addPart(*t, QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("n%1").arg(i % 7));
+    }
+    Table list(&conn);
+    list.setTableName(kParts);
+    list.setExclusive(true);
+    list.setIndexFieldNames(QStringLiteral("PaName"));
+    const auto rows = [&](Table& t) {
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out << t.asString(QStringLiteral("PaNo"));
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    // The order as a cursor reading the file afresh has it.
+    const auto fresh = [&] {
+        list.close();
+        Table t(&conn);
+        t.setTableName(kParts);
+        t.setIndexFieldNames(QStringLiteral("PaName"));
+        t.open();
+        return rows(t);
+    };
+    const auto written = [&](Connection& who, const QString& sqlText) {
+        const FileStamp before = fileStamp(dir.filePath(kParts));
+        std::vector<qint64> ids;
+        who.transaction({kParts}, [&](Transaction& t) {
+            const QString changed =
+                t.scalar(QStringLiteral("SELECT json_group_array(rowid) FROM Parts WHERE PaNo IN ('P03', 'P17')"))
+                    .toString();
+            t.exec(sqlText);
+            for (const QString& id : changed.mid(1, changed.size() - 2).split(QLatin1Char(',')))
+                ids.push_back(id.toLongLong());
+            ids.push_back(t.scalar(QStringLiteral("SELECT max(rowid) FROM Parts")).toLongLong());
+        });
+        list.rowsWrittenWhileClosed(before, ids);
+    };
+    struct Case {
+        const char* what;
+        QString statement;
+        bool alsoAnother; // another user writes besides
+    };
+    const Case cases[] = {
+        {"a row moved in the order", QStringLiteral("UPDATE Parts SET PaName = 'n0' WHERE PaNo IN ('P03', 'P17')"), false},
+        {"a row removed, another added", QStringLiteral("DELETE FROM Parts WHERE PaNo = 'P17'"), false},
+        {"rows moved while another user wrote too", QStringLiteral("UPDATE Parts SET PaName = 'zz' WHERE PaNo = 'P03'"),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.open();
+        rows(list);
+        list.close();
+        written(conn, c.statement);
+        if (c.alsoAnother) addPart(*parts(other), QStringLiteral("Q1"), QStringLiteral("n1"));
+        list.open();
+        const std::string placed = rows(list);
+        EXPECT_EQ(placed, fresh());
+    }
+}
