@@ -1,58 +1,35 @@
-// Rebuilding the bill list for 100,000 bills, side by side with the bare statement:
-//   BillList/Open         the bill list's Open: the list cursor closed, LadLU emptied and refilled
-//                         with the parties' names in one transaction over LadLU.ADT, Lading.ADT,
-//                         Origins.ADT, Carriers.adt and Cons.adt, the cursor opened again on its
-//                         last row
-//   BillList/InsertSelect DELETE FROM LadLU, then one INSERT INTO LadLU SELECT ... LEFT JOIN ...
-//                         in one transaction over the same attached files
-// The bills name 300 origins, 100 carriers and 2,000 consignees; one bill in fifty names parties
-// that do not exist. LadLU has an index on each of its 14 fields: both sides maintain them all.
-#include "common/DataFolder.h"
-#include "common/Schema.h"
-#include "lading/bills/BillSession.h"
-#include "platform/db/Db.h"
+// Showing the bill list of 100,000 bills (bench/BenchData.h), side by side with the bare statements:
+//   BillList_ShowUnchanged   closing an unchanged bill: the editor closed, the list brought up
+//                            to date (nothing changed: no file read), the list cursor opened on
+//                            its last row and the 50 rows a screen shows read from it
+//   BillList_ShowOneChanged  the same after one bill's consignee reference was changed: its row
+//                            of the list rewritten in one transaction over the five files
+//   BillList_WindowedSelect  bare: a handle on the bills with the party files attached, one
+//                            SELECT ... LEFT JOIN ... ORDER BY LaNo DESC LIMIT 50, every value read
+//   BillList_Open            the list made anew (full rebuild): LadLU emptied and refilled in one
+//                            transaction, 14 indexes maintained
+//   BillList_InsertSelect    bare: DELETE FROM LadLU and one INSERT INTO LadLU SELECT ... LEFT JOIN
+//                            ... in one transaction over the same files
+#include "BenchData.h"
 
-#include <QTemporaryDir>
+#include "lading/bills/BillSession.h"
+
+#include <QFile>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
-constexpr int kBills = 100000;
-constexpr int kOrigins = 300, kCarriers = 100, kConsignees = 2000;
+constexpr int kScreenRows = 50;
 
 struct Fixture {
-    QTemporaryDir dir;
+    bench::Folder folder;
     db::Connection conn;
 
     Fixture() {
-        createDataFolder(dir.path());
-        conn.setConnectPath(dir.path());
+        conn.setConnectPath(folder.path());
+        conn.setTableDefinitions(&schema::find); // as the program connects
         conn.connect();
-        conn.transaction(
-            {schema::kLadingFile, schema::kOriginsFile, schema::kCarriersFile, schema::kConsFile},
-            [](db::Transaction& tx) {
-                for (int i = 0; i < kOrigins; ++i)
-                    tx.exec(QStringLiteral("INSERT INTO Origins (OrNo, OrName) VALUES (?, ?)"),
-                            {QStringLiteral("OR%1").arg(i), QStringLiteral("Origin number %1").arg(i)});
-                for (int i = 0; i < kCarriers; ++i)
-                    tx.exec(QStringLiteral("INSERT INTO Carriers (CaNo, CaName) VALUES (?, ?)"),
-                            {QStringLiteral("CA%1").arg(i), QStringLiteral("Carrier number %1").arg(i)});
-                for (int i = 0; i < kConsignees; ++i)
-                    tx.exec(QStringLiteral("INSERT INTO Cons (CoNo, CoName, CoCity) VALUES (?, ?, ?)"),
-                            {QStringLiteral("CO%1").arg(i), QStringLiteral("Consignee number %1").arg(i),
-                             QStringLiteral("City %1").arg(i % 97)});
-                for (int n = 1; n <= kBills; ++n) {
-                    const bool gone = n % 50 == 0;
-                    tx.exec(QStringLiteral("INSERT INTO Lading (LaNo, LaDate, LaShNo, LaOrNo, LaOrRef, "
-                                           "LaCaNo, LaCoNo, LaCoRef, LaDestCoNo) "
-                                           "VALUES (?, '2026-11-30', 1, ?, 'PO 4711', ?, ?, 'REF 99', ?)"),
-                            {QStringLiteral("BL%1").arg(n, 8, 10, QLatin1Char('0')),
-                             gone ? QStringLiteral("GONE") : QStringLiteral("OR%1").arg(n % kOrigins),
-                             QStringLiteral("CA%1").arg(n % kCarriers),
-                             QStringLiteral("CO%1").arg((n * 7) % kConsignees),
-                             n % 3 ? QVariant() : QVariant(QStringLiteral("CO%1").arg(n % kConsignees))});
-                }
-            });
     }
 };
 
@@ -61,24 +38,110 @@ Fixture& fixture() {
     return f;
 }
 
+// Reads the rows a screen shows from the list cursor standing on its last row, as the grid does.
+bool readScreen(db::Table& list) {
+    int read = 0;
+    const db::Bookmark here = list.bookmark();
+    for (int i = 0; i < kScreenRows && !list.bof(); ++i, list.prior())
+        for (const db::FieldDef& f : list.fields()) {
+            benchmark::DoNotOptimize(list.asString(f.name));
+            read += f.name.isEmpty() ? 0 : 1;
+        }
+    list.gotoBookmark(here);
+    return read == kScreenRows * 14;
+}
+
+// Shows the list after closing a bill; `change` runs untimed while the bill is open.
+template <typename Change> void showAfterClose(benchmark::State& state, Change change) {
+    Fixture& f = fixture();
+    bills::BillSession session(f.conn);
+    if (!session.start() || !session.list.open()) state.SkipWithError("start-up failed");
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.ladLU.last();
+        for (int i = 0; i < 1 + n % 40; ++i)
+            session.ladLU.prior();
+        if (!session.list.select()) state.SkipWithError("the bill did not open");
+        change(f.conn, session.editor.billNo(), n++);
+        state.ResumeTiming();
+        if (!session.list.closeBill() || !session.list.isShown() || session.ladLU.recordCount() != bench::kBills ||
+            !readScreen(session.ladLU))
+            state.SkipWithError("the list was not shown");
+    }
+    session.ladLU.close();
+}
+
+void BillList_ShowUnchanged(benchmark::State& state) {
+    showAfterClose(state, [](db::Connection&, const QString&, int) {});
+}
+
+void BillList_ShowOneChanged(benchmark::State& state) {
+    showAfterClose(state, [](db::Connection& conn, const QString& no, int n) {
+        conn.transaction({schema::kLadingFile}, [&](db::Transaction& tx) {
+            tx.exec(QStringLiteral("UPDATE Lading SET LaCoRef = ? WHERE LaNo = ?"), {QStringLiteral("REF %1").arg(n), no});
+        });
+    });
+}
+
+void BillList_WindowedSelect(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QByteArray lading = QFile::encodeName(f.conn.filePath(schema::kLadingFile));
+    for (auto _ : state) {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(lading.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        for (const QString& file : {schema::kOriginsFile, schema::kCarriersFile, schema::kConsFile}) {
+            sqlite3_stmt* a = nullptr;
+            sqlite3_prepare_v2(h, "ATTACH DATABASE ? AS ?", -1, &a, nullptr);
+            const QByteArray path = QFile::encodeName(f.conn.filePath(file));
+            const QByteArray alias = file.section(QLatin1Char('.'), 0, 0).toUtf8();
+            sqlite3_bind_text(a, 1, path.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(a, 2, alias.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(a);
+            sqlite3_finalize(a);
+        }
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(h,
+                           "SELECT l.LaNo, l.LaDate, o.OrName, c.CoName, ca.CaName, c.CoCity, d.CoName, d.CoCity, "
+                           "l.LaOrRef, l.LaCoRef, l.LaCoNo, l.LaCaNo, l.LaOrNo, l.LaDestCoNo FROM Lading l "
+                           "LEFT JOIN Origins o ON o.OrNo = l.LaOrNo LEFT JOIN Cons c ON c.CoNo = l.LaCoNo "
+                           "LEFT JOIN Carriers ca ON ca.CaNo = l.LaCaNo LEFT JOIN Cons d ON d.CoNo = l.LaDestCoNo "
+                           "ORDER BY l.LaNo DESC LIMIT 50",
+                           -1, &s, nullptr);
+        int rows = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < 14; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+            ++rows;
+        }
+        sqlite3_finalize(s);
+        sqlite3_close_v2(h);
+        if (rows != kScreenRows) state.SkipWithError("the rows were not read");
+    }
+}
+
 void BillList_Open(benchmark::State& state) {
     Fixture& f = fixture();
     bills::BillSession session(f.conn);
     if (!session.start()) state.SkipWithError("start-up failed");
     for (auto _ : state) {
-        if (!session.list.open() || session.ladLU.recordCount() != kBills)
+        // Written by a program that kept no log: the list is made anew.
+        state.PauseTiming();
+        f.conn.transaction({schema::kLadingFile},
+                           [](db::Transaction& tx) { tx.exec(QStringLiteral("DROP TRIGGER IF EXISTS _wb_log_upd")); });
+        state.ResumeTiming();
+        if (!session.list.open() || session.ladLU.recordCount() != bench::kBills)
             state.SkipWithError("the list was not rebuilt");
     }
     session.ladLU.close();
-    state.SetItemsProcessed(state.iterations() * kBills);
+    state.SetItemsProcessed(state.iterations() * bench::kBills);
 }
 
 void BillList_InsertSelect(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         f.conn.transaction(
-            {schema::kLadLUFile, schema::kLadingFile, schema::kOriginsFile, schema::kCarriersFile,
-             schema::kConsFile},
+            {schema::kLadLUFile, schema::kLadingFile, schema::kOriginsFile, schema::kCarriersFile, schema::kConsFile},
             [&](db::Transaction& tx) {
                 tx.exec(QStringLiteral("DELETE FROM LadLU"));
                 const int n = tx.exec(QStringLiteral(
@@ -89,14 +152,17 @@ void BillList_InsertSelect(benchmark::State& state) {
                     "FROM Lading l LEFT JOIN Origins o ON o.OrNo = l.LaOrNo "
                     "LEFT JOIN Cons c ON c.CoNo = l.LaCoNo LEFT JOIN Carriers ca ON ca.CaNo = l.LaCaNo "
                     "LEFT JOIN Cons d ON d.CoNo = l.LaDestCoNo"));
-                if (n != kBills) state.SkipWithError("the list was not filled");
+                if (n != bench::kBills) state.SkipWithError("the list was not filled");
             });
     }
-    state.SetItemsProcessed(state.iterations() * kBills);
+    state.SetItemsProcessed(state.iterations() * bench::kBills);
 }
 
 } // namespace
 
+BENCHMARK(BillList_ShowUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BillList_ShowOneChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BillList_WindowedSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BillList_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BillList_InsertSelect)->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,11 @@
 //   Renumber/SingleUpdate    UPDATE Lading SET LaCaNo = ? WHERE LaCaNo = ? on the same file
 // Both rename back and forth between two numbers, so every iteration rewrites 50,000 bills.
 // Lading.ADT has no index on LaCaNo: both sides scan the whole table.
+// Run first without, then (argument 1) with the logs that the bill list keeps in the bill and
+// party files once it has been shown: then both sides also log every bill they rewrite.
 #include "common/DataFolder.h"
 #include "common/Schema.h"
+#include "lading/bills/BillListBuild.h"
 #include "lading/reference/PartyDirectory.h"
 #include "platform/db/Db.h"
 
@@ -51,8 +54,19 @@ Fixture& fixture() {
     return f;
 }
 
-void Renumber_PartyDirectory(benchmark::State& state) {
+// The argument 1: the bill list made once, which puts its logs in place.
+Fixture& fixtureFor(const benchmark::State& state) {
     Fixture& f = fixture();
+    static bool logged = false;
+    if (state.range(0) == 1 && !logged) {
+        bills::BillListBuild().refresh(f.conn);
+        logged = true;
+    }
+    return f;
+}
+
+void Renumber_PartyDirectory(benchmark::State& state) {
+    Fixture& f = fixtureFor(state);
     db::Table carriers(&f.conn), carriers2(&f.conn), carriersLU(&f.conn), lading(&f.conn);
     for (db::Table* t : {&carriers, &carriers2, &carriersLU}) {
         t->setTableName(schema::kCarriersFile);
@@ -76,7 +90,7 @@ void Renumber_PartyDirectory(benchmark::State& state) {
 }
 
 void Renumber_SingleUpdate(benchmark::State& state) {
-    Fixture& f = fixture();
+    Fixture& f = fixtureFor(state);
     sqlite3* h = nullptr;
     sqlite3_open_v2(f.conn.filePath(schema::kLadingFile).toUtf8().constData(), &h, SQLITE_OPEN_READWRITE,
                     nullptr);
@@ -107,7 +121,9 @@ void Renumber_SingleUpdate(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Renumber_PartyDirectory)->Unit(benchmark::kMillisecond);
-BENCHMARK(Renumber_SingleUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(Renumber_PartyDirectory)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Renumber_SingleUpdate)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Renumber_PartyDirectory)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Renumber_SingleUpdate)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -10,65 +10,6 @@ namespace bills {
 
 using namespace detail; // SQL helpers, field names
 
-namespace {
-
-// Where each field of the list comes from: a field of the bill (alias l), or a field of the party
-// that a field of the bill names.
-struct Source {
-    const char* field;     // of LadLU
-    const char* billField; // of Lading: the value itself, or the party number
-    const QString* partyFile = nullptr;
-    const char* partyKey = nullptr;
-    const char* partyField = nullptr;
-};
-
-const QVector<Source>& sources() {
-    static const QVector<Source> list{
-        {"LaNo", "LaNo"},
-        {"LaDate", "LaDate"},
-        {"OrName", "LaOrNo", &schema::kOriginsFile, "OrNo", "OrName"},
-        {"CoName", "LaCoNo", &schema::kConsFile, "CoNo", "CoName"},
-        {"CaName", "LaCaNo", &schema::kCarriersFile, "CaNo", "CaName"},
-        {"CoCity", "LaCoNo", &schema::kConsFile, "CoNo", "CoCity"},
-        {"DestCoName", "LaDestCoNo", &schema::kConsFile, "CoNo", "CoName"},
-        {"DestCoCity", "LaDestCoNo", &schema::kConsFile, "CoNo", "CoCity"},
-        {"OrRef", "LaOrRef"},
-        {"CoRef", "LaCoRef"},
-        {"CoNo", "LaCoNo"},
-        {"CaNo", "LaCaNo"},
-        {"OrNo", "LaOrNo"},
-        {"DestCoNo", "LaDestCoNo"},
-    };
-    return list;
-}
-
-// One statement fills the list from the bills in bill-number order. A party is looked up by its
-// exact number (the first one, should a number be there twice); an empty or unknown number
-// leaves the name and city empty. Texts are cut to the widths of the list.
-QString fillStatement() {
-    const db::TableDef* list = schema::find(schema::kLadLUFile);
-    QStringList names, exprs;
-    for (const Source& s : sources()) {
-        const QString field = QString::fromLatin1(s.field);
-        QString expr = QStringLiteral("l.") + ident(QString::fromLatin1(s.billField));
-        if (s.partyFile) {
-            const QString key = ident(QString::fromLatin1(s.partyKey));
-            expr = QStringLiteral("(SELECT p.%1 FROM %2 p WHERE p.%3 = %4 ORDER BY p.rowid LIMIT 1)")
-                       .arg(ident(QString::fromLatin1(s.partyField)), table(*s.partyFile), key, expr);
-        }
-        for (const db::FieldDef& f : list->fields)
-            if (f.name == field && f.type == db::FieldType::Text)
-                expr = QStringLiteral("substr(%1, 1, %2)").arg(expr).arg(f.width);
-        names << ident(field);
-        exprs << expr;
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 l ORDER BY l.%5, l.rowid")
-        .arg(table(schema::kLadLUFile), names.join(QStringLiteral(", ")), exprs.join(QStringLiteral(", ")),
-             table(schema::kLadingFile), ident(kLaNo));
-}
-
-} // namespace
-
 BillListLogic::BillListLogic(BillEditorLogic& editor, QObject* parent) : QObject(parent), m_editor(editor) {}
 
 const QVector<ListColumn>& BillListLogic::columns() {
@@ -110,15 +51,10 @@ bool BillListLogic::hasBills() {
 bool BillListLogic::rebuild() {
     db::Table& list = m_editor.cursors().ladLU;
     const bool ok = guarded(false, [&] {
-        // The list cursor holds the file exclusively: the rebuild runs while it is closed.
+        // The list cursor holds the file exclusively: the list is brought up to date while it is closed.
         list.close();
-        m_editor.connection().transaction(
-            {schema::kLadLUFile, schema::kLadingFile, schema::kOriginsFile, schema::kCarriersFile,
-             schema::kConsFile},
-            [](db::Transaction& t) {
-                t.exec(QStringLiteral("DELETE FROM %1").arg(table(schema::kLadLUFile)));
-                t.exec(fillStatement());
-            });
+        if (m_build.refresh(m_editor.connection()) == BillListBuild::Outcome::Updated)
+            list.rowsWrittenWhileClosed(m_build.listBefore(), m_build.rowsWritten());
         list.open(); // in the order chosen before
         list.last();
         return true;
@@ -166,21 +102,27 @@ bool BillListLogic::deleteBills(const QStringList& selected) {
     if (!m_editor.leaveBill()) return false;
     QStringList failures;
     int deleted = 0;
-    for (const QString& number : std::as_const(numbers)) {
-        try {
-            m_editor.connection().transaction({schema::kLadingFile, schema::kDetailFile},
-                                              [&](db::Transaction& t) {
-                                                  t.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                                             .arg(table(schema::kLadingFile), ident(kLaNo)),
-                                                         {number});
-                                                  t.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                                             .arg(table(schema::kDetailFile), ident(kDeLaNo)),
-                                                         {number});
-                                              });
-            ++deleted;
-        } catch (const db::DbError& e) {
-            failures << QStringLiteral("Bill \"") + number + QStringLiteral("\" could not be deleted: ") +
-                            e.message();
+    const auto remove = [](db::Transaction& t, const QString& number) {
+        t.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(schema::kLadingFile), ident(kLaNo)), {number});
+        t.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(schema::kDetailFile), ident(kDeLaNo)), {number});
+    };
+    const QStringList files{schema::kLadingFile, schema::kDetailFile};
+    try {
+        // All in one transaction; should that fail, bill by bill, to name the ones that cannot go.
+        m_editor.connection().transaction(files, [&](db::Transaction& t) {
+            for (const QString& number : std::as_const(numbers))
+                remove(t, number);
+        });
+        deleted = int(numbers.size());
+    } catch (const db::DbError&) {
+        for (const QString& number : std::as_const(numbers)) {
+            try {
+                m_editor.connection().transaction(files, [&](db::Transaction& t) { remove(t, number); });
+                ++deleted;
+            } catch (const db::DbError& e) {
+                failures << QStringLiteral("Bill \"") + number + QStringLiteral("\" could not be deleted: ") +
+                                e.message();
+            }
         }
     }
     rebuild();

@@ -3,11 +3,10 @@
 // uses; messages as described there.
 //
 // The list is the scratch table LadLU.ADT: one row per bill with the names of its parties looked
-// up, rebuilt on every showing. The list cursor opens LadLU exclusively, and holds it exactly
-// while the list is shown (isShown()). A rebuild closes the cursor, empties and refills the table
-// in one transaction over LadLU.ADT, Lading.ADT, Origins.ADT, Carriers.adt and Cons.adt, and
-// opens the cursor again with its sort order kept, on its last row (with the starting order, the
-// highest bill number). When another user or window holds LadLU, the data layer's message says
+// up, brought up to date on every showing (BillListBuild.h: only what changed is rewritten). The
+// list cursor opens LadLU exclusively, and holds it exactly while the list is shown (isShown()).
+// Showing the list closes the cursor, brings the table up to date and opens the cursor again
+// with its sort order kept, on its last row (with the starting order, the highest bill number). When another user or window holds LadLU, the data layer's message says
 // the file is in use and the list is not shown.
 //
 // The grid (DBGLadLU) shows columns() over the cursor LadLU and allows several selected rows.
@@ -15,6 +14,8 @@
 // list was shown, hidden or rebuilt; the editor's changed() also comes when it opens a bill in the
 // list's place (New bill), so the window refreshes both panels on either signal.
 #pragma once
+
+#include "lading/bills/BillListBuild.h"
 
 #include <QObject>
 #include <QString>
@@ -58,9 +59,9 @@ public:
 
     // Delete bills (BtnLadLUDel). selected: LaNo of the grid's selected rows. With more than one,
     // asks "Delete multiple records. Are you sure?" and deletes those; otherwise asks
-    // "Delete "<LaNo>". Are you sure?" for the current row. Only Yes deletes. Each bill goes
-    // with its lines in one transaction; a bill that cannot be deleted is named in one error
-    // message and the others are still deleted. The list is then rebuilt and shown, also when
+    // "Delete "<LaNo>". Are you sure?" for the current row. Only Yes deletes. The bills go with
+    // their lines in one transaction; when that fails, bill by bill: a bill that cannot be
+    // deleted is named in one error message and the others are still deleted. The list is then rebuilt and shown, also when
     // empty. Nothing on an empty list. true when something was deleted.
     bool deleteBills(const QStringList& selected = {});
 
@@ -90,6 +91,7 @@ private:
     QString currentNo() const;
 
     BillEditorLogic& m_editor;
+    BillListBuild m_build;
 };
 
 } // namespace bills

@@ -74,6 +74,7 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
     fh->path = filePath(fileName);
     fh->h = openHandle(fh->path, exclusive ? 0 : m_busyMs, false);
     fh->exclusive = exclusive;
+    if (isStagingFile(fileName)) exec(fh->h, fh->path, QStringLiteral("PRAGMA synchronous = OFF"));
     if (exclusive) {
         exec(fh->h, fh->path, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         exec(fh->h, fh->path, QStringLiteral("BEGIN EXCLUSIVE"));
@@ -85,6 +86,11 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
     fh->checkExternal();
     m_handles.insert(key, fh);
     return fh;
+}
+
+bool Connection::isStagingFile(const QString& fileName) const {
+    const TableDef* def = m_definitions ? m_definitions(fileName) : nullptr;
+    return def && def->exclusive;
 }
 
 void Connection::registerCursor(Table* t) {
@@ -181,6 +187,10 @@ void Connection::transaction(const QStringList& fileNames, const std::function<v
             bindValue(s.get(), 1, paths.at(i));
             s.step();
         }
+        for (int i = 0; i < files.size(); ++i)
+            if (isStagingFile(files.at(i)))
+                exec(h, paths.at(i),
+                     QStringLiteral("PRAGMA %1.synchronous = OFF").arg(i ? QStringLiteral("f%1").arg(i) : QStringLiteral("main")));
         exec(h, paths.first(), QStringLiteral("BEGIN IMMEDIATE"));
         try {
             Transaction t(h, paths);

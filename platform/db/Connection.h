@@ -54,6 +54,8 @@ public:
     // one fixed order whatever the order given, so work that checks before it writes (a free
     // number) sees the files as its writes will, and two transactions never wait for each other
     // in a circle. A file that another program holds, or that is damaged, is named in the DbError.
+    // A staging table (its definition says exclusive) is written without waiting for the disk,
+    // here as through its cursor: it holds a copy that the work using it makes again.
     void transaction(const QStringList& fileNames, const std::function<void(Transaction&)>& work);
 
     // The definitions that opening a table file checks its fields against (none by default):
@@ -62,6 +64,9 @@ public:
     using Definitions = std::function<const TableDef*(const QString& fileName)>;
     void setTableDefinitions(Definitions definitions) { m_definitions = std::move(definitions); }
     const Definitions& tableDefinitions() const { return m_definitions; }
+
+    // A staging table: opened exclusively, its rows made again by the work that uses it.
+    bool isStagingFile(const QString& fileName) const;
 
     // Removes every row of a table file that no cursor of this connection has open.
     void zapFile(const QString& fileName);

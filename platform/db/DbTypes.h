@@ -56,7 +56,7 @@ struct TableDef {
     QVector<FieldDef> fields;
     QVector<OrderDef> orders;
     bool indexPage512 = false;
-    bool exclusive = false;
+    bool exclusive = false; // a staging table: opened exclusively, written without waiting for the disk
     bool password = false; // the file carries a table password check
 };
 

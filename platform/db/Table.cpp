@@ -47,6 +47,7 @@ void Table::open() {
     if (!m_conn) throw DbError(QStringLiteral("The table \"%1\" has no connection.").arg(m_fileName));
     if (m_fileName.isEmpty()) throw DbError(QStringLiteral("A table without a file name cannot be opened."));
     auto fh = ConnectionAccess::acquire(*m_conn, m_fileName, m_exclusive);
+    m_openStamp = m_exclusive ? fileStamp(fh->path) : FileStamp();
     if (!fh->passwordRecord.isEmpty()) {
         const QString salt = fh->passwordRecord.section(QLatin1Char('$'), 0, 0);
         const QString digest = fh->passwordRecord.section(QLatin1Char('$'), 1);
@@ -91,6 +92,7 @@ void Table::open() {
     }
     ConnectionAccess::registerCursor(*m_conn, this);
     m_listValid = false;
+    takeKeptRows();
     m_state = State::Browse;
     notifyState();
     first();
@@ -110,6 +112,7 @@ void Table::forceClose() {
     m_winStmt = nullptr;
     m_win.clear();
     dropSeekStatements();
+    keepRows();
     m_fh.reset();
     m_rowids.clear();
     m_posOf.clear();
@@ -240,6 +243,107 @@ QString Table::whereFilter() const {
            (filterStored().isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
 }
 
+void Table::keepRows() {
+    m_kept.reset();
+    if (!m_exclusive || !m_openStamp.valid || !m_listValid || m_listGeneration != m_fh->generation ||
+        m_pendingRowid || m_state != State::Browse || !fileStamp(m_fh->path).sameAs(m_openStamp))
+        return;
+    m_kept = KeptRows{m_openStamp, m_orderNames, filterKey(), std::move(m_rowids), {}, {}};
+}
+
+namespace {
+
+// The engine's change counter (the first bytes of the changing part of the header).
+quint32 changeCounter(const FileStamp& s) {
+    const auto* b = reinterpret_cast<const uchar*>(s.header.constData());
+    return s.header.size() < 4 ? 0 : quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+}
+
+// `after` is the same file as `before` one write transaction later.
+bool oneWriteLater(const FileStamp& before, const FileStamp& after) {
+    return before.valid && after.valid && before.device == after.device && before.inode == after.inode &&
+           changeCounter(after) == changeCounter(before) + 1;
+}
+
+} // namespace
+
+void Table::rowsWrittenWhileClosed(const FileStamp& before, const std::vector<qint64>& rows) {
+    constexpr size_t kMostPlaced = 2000; // beyond, reading the rows afresh is as quick
+    if (!m_kept || !m_kept->written.empty() || !m_kept->stamp.sameAs(before) || rows.size() > kMostPlaced) {
+        m_kept.reset();
+        return;
+    }
+    m_kept->writtenFrom = before;
+    m_kept->written = rows;
+}
+
+void Table::placeRows(const std::vector<qint64>& rows) {
+    std::vector<qint64> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::erase_if(m_rowids, [&](qint64 id) { return std::binary_search(sorted.begin(), sorted.end(), id); });
+    const QString where = whereFilter();
+    Stmt present(handle(),
+                 QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?%2")
+                     .arg(m_sqlName, where.isEmpty() ? QString() : QStringLiteral(" AND ") + where),
+                 m_fh->path);
+    // Which of two rows comes first: the engine orders them as it orders the list.
+    Stmt first(handle(), QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN (?, ?)%2 LIMIT 1").arg(m_sqlName, orderBy()),
+               m_fh->path);
+    const auto before = [&](qint64 a, qint64 b) {
+        sqlite3_bind_int64(first.get(), 1, a);
+        sqlite3_bind_int64(first.get(), 2, b);
+        const bool found = first.step();
+        const bool aFirst = found && sqlite3_column_int64(first.get(), 0) == a;
+        first.reset();
+        return aFirst;
+    };
+    for (const qint64 id : sorted) {
+        sqlite3_bind_int64(present.get(), 1, id);
+        if (!where.isEmpty() && !filterStored().isNull()) bindValue(present.get(), 2, filterStored());
+        const bool there = present.step();
+        present.reset();
+        if (!there) continue;
+        size_t lo = 0, hi = m_rowids.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (before(m_rowids[mid], id))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        m_rowids.insert(m_rowids.begin() + static_cast<std::ptrdiff_t>(lo), id);
+    }
+}
+
+void Table::takeKeptRows() {
+    if (!m_kept || m_kept->order != m_orderNames || m_kept->filter != filterKey()) {
+        m_kept.reset();
+        return;
+    }
+    const bool same = m_kept->stamp.sameAs(m_openStamp);
+    const bool placed = !same && !m_kept->written.empty() && oneWriteLater(m_kept->writtenFrom, m_openStamp);
+    if (same || placed) {
+        m_rowids = std::move(m_kept->rowids);
+        if (placed) {
+            try {
+                placeRows(m_kept->written);
+            } catch (const DbError&) {
+                m_rowids.clear(); // read afresh when first needed
+                m_kept.reset();
+                return;
+            }
+        }
+        m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
+        m_posOf.clear();
+        m_posOfValid = false;
+        m_listValid = true;
+        m_listGeneration = m_fh->generation;
+        ++m_listStamp;
+    }
+    m_kept.reset();
+}
+
 void Table::buildList() {
     const QString where = whereFilter();
     Stmt s(handle(),
@@ -250,6 +354,7 @@ void Table::buildList() {
     m_rowids.clear();
     while (s.step())
         m_rowids.push_back(sqlite3_column_int64(s.get(), 0));
+    m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
     m_posOf.clear();
     m_posOfValid = false;
     m_listValid = true;
@@ -285,6 +390,10 @@ void Table::ensureList() {
 }
 
 int Table::positionOf(qint64 rowid) {
+    if (m_rowidsAscending) {
+        const auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
+        return it != m_rowids.end() && *it == rowid ? static_cast<int>(it - m_rowids.begin()) : -1;
+    }
     if (!m_posOfValid) {
         m_posOf.clear();
         m_posOf.reserve(static_cast<qsizetype>(m_rowids.size()));

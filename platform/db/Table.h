@@ -1,6 +1,7 @@
 // A navigable cursor over one table file: orders, seeks, locates, filters, edits.
 #pragma once
 
+#include "platform/db/ChangeLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 
@@ -152,6 +153,13 @@ public:
     // Removes all rows; open or closed.
     void zap();
 
+    // For a cursor that holds its file exclusively, closed: the program itself wrote the file in
+    // one transaction meanwhile, changing, adding or removing only the rows with these row ids;
+    // `before` is the file's stamp taken under that transaction's lock before it wrote. When the
+    // cursor opens on the file as that write left it (one transaction later, nothing else since),
+    // it keeps its rows and places just these again; otherwise it reads its rows afresh.
+    void rowsWrittenWhileClosed(const FileStamp& before, const std::vector<qint64>& rows);
+
     // Rereads the rows (after changes made by other programs).
     void refresh();
 
@@ -257,6 +265,24 @@ private:
     quint64 m_listStamp = 0;
     bool m_movingBack = false;
     mutable NameSlot m_nameCache[kNameCacheSize];
+
+    // A cursor that holds its file exclusively keeps its list of rows when it closes, and takes
+    // it up again when it opens in the same order and filter on the file unchanged: nobody could
+    // write the file while it was held, and the stamp shows nobody wrote it since.
+    struct KeptRows {
+        FileStamp stamp;
+        QString order, filter;
+        std::vector<qint64> rowids;
+        FileStamp writtenFrom;       // rowsWrittenWhileClosed()
+        std::vector<qint64> written;
+    };
+    void placeRows(const std::vector<qint64>& rows);
+    FileStamp m_openStamp;
+    std::optional<KeptRows> m_kept;
+    void keepRows();
+    void takeKeptRows();
+    QString filterKey() const { return m_filtered ? filter() : QString(); }
+    bool m_rowidsAscending = false; // the active order is the row id order: positions found by halving
 };
 
 } // namespace db

@@ -21,9 +21,9 @@ void FileHandle::readStructure() {
     {
         Stmt s(
             h,
+            // The data layer's own tables (_wb_...) are not the file's table, wherever they stand.
             QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
-                           "AND name <> '%1' ORDER BY rowid")
-                .arg(QLatin1String(kMetaTable)),
+                           "AND name NOT LIKE '\\_wb\\_%' ESCAPE '\\' ORDER BY rowid"),
             path);
         if (!s.step()) throw DbError(QStringLiteral("\"%1\" holds no table.").arg(fileLabel(path)));
         tableName = columnText(s.get(), 0);

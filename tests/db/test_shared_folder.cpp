@@ -471,3 +471,130 @@ TEST_F(SharedFolderTest, AnOldFileHoldingANumberTwiceKeepsAPlainOrderAndSaysWhic
               }),
               DbError::Kind::Duplicate);
 }
+
+// An exclusive cursor takes up the rows it had when it opens again on the file unchanged; any
+// write in between, by this program or another, or a file put in its place, is read afresh.
+TEST_F(SharedFolderTest, AnExclusiveCursorOpenedAgainSeesEveryWriteMadeWhileItWasClosed) {
+    {
+        auto t = parts(conn);
+        for (const char* no : {"B", "D", "F"})
+            addPart(*t, QString::fromLatin1(no), QStringLiteral("n") + QString::fromLatin1(no));
+    }
+    Table list(&conn);
+    list.setTableName(kParts);
+    list.setExclusive(true);
+    list.setIndexFieldNames(QStringLiteral("PaNo"));
+    const auto rows = [&] {
+        QStringList out;
+        for (list.first(); !list.eof(); list.next())
+            out << list.asString(QStringLiteral("PaNo")) + list.asString(QStringLiteral("PaQty"));
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    const QString saved = dir.filePath(QStringLiteral("saved.adt"));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "B1 D1 F1"},
+        {"a row added by another user", [&] { addPart(*parts(other), QStringLiteral("C")); }, "B1 C1 D1 F1"},
+        {"a row changed in place", [&] { sql(QStringLiteral("UPDATE Parts SET PaQty = 7 WHERE PaNo = 'D'")); }, "B1 C1 D7 F1"},
+        {"a row removed", [&] { sql(QStringLiteral("DELETE FROM Parts WHERE PaNo = 'B'")); }, "C1 D7 F1"},
+        {"the file copied aside", [&] { QFile::copy(dir.filePath(kParts), saved); }, "C1 D7 F1"},
+        {"rows added, then the copy put back in place of the file",
+         [&] {
+             addPart(*parts(other), QStringLiteral("A"));
+             list.open();
+             ASSERT_EQ(rows(), "A1 C1 D7 F1");
+             list.close();
+             QFile::remove(dir.filePath(kParts));
+             QFile::copy(saved, dir.filePath(kParts));
+         },
+         "C1 D7 F1"},
+    };
+    list.open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.close();
+        c.change();
+        list.close();
+        list.open();
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_TRUE(list.gotoBookmark(list.bookmark()));
+    }
+    // Another order than when it closed.
+    list.close();
+    list.setIndexFieldNames(QStringLiteral("PaName"));
+    list.open();
+    EXPECT_EQ(rows(), "D7 F1 C1"); // names nD, nF, x
+    list.close();
+    sql(QStringLiteral("UPDATE Parts SET PaName = 'a' WHERE PaNo = 'F'"));
+    list.open();
+    EXPECT_EQ(rows(), "F1 D7 C1");
+}
+
+// Told which rows the program's own write changed, an exclusive cursor keeps its rows and places
+// just those; with any other write besides, it reads its rows afresh.
+TEST_F(SharedFolderTest, AnExclusiveCursorPlacesTheRowsItIsToldWereWritten) {
+    {
+        auto t = parts(conn);
+        for (int i = 0; i < 40; ++i)
+            addPart(*t, QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("n%1").arg(i % 7));
+    }
+    Table list(&conn);
+    list.setTableName(kParts);
+    list.setExclusive(true);
+    list.setIndexFieldNames(QStringLiteral("PaName"));
+    const auto rows = [&](Table& t) {
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out << t.asString(QStringLiteral("PaNo"));
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    // The order as a cursor reading the file afresh has it.
+    const auto fresh = [&] {
+        list.close();
+        Table t(&conn);
+        t.setTableName(kParts);
+        t.setIndexFieldNames(QStringLiteral("PaName"));
+        t.open();
+        return rows(t);
+    };
+    const auto written = [&](Connection& who, const QString& sqlText) {
+        const FileStamp before = fileStamp(dir.filePath(kParts));
+        std::vector<qint64> ids;
+        who.transaction({kParts}, [&](Transaction& t) {
+            const QString changed =
+                t.scalar(QStringLiteral("SELECT json_group_array(rowid) FROM Parts WHERE PaNo IN ('P03', 'P17')"))
+                    .toString();
+            t.exec(sqlText);
+            for (const QString& id : changed.mid(1, changed.size() - 2).split(QLatin1Char(',')))
+                ids.push_back(id.toLongLong());
+            ids.push_back(t.scalar(QStringLiteral("SELECT max(rowid) FROM Parts")).toLongLong());
+        });
+        list.rowsWrittenWhileClosed(before, ids);
+    };
+    struct Case {
+        const char* what;
+        QString statement;
+        bool alsoAnother; // another user writes besides
+    };
+    const Case cases[] = {
+        {"a row moved in the order", QStringLiteral("UPDATE Parts SET PaName = 'n0' WHERE PaNo IN ('P03', 'P17')"), false},
+        {"a row removed, another added", QStringLiteral("DELETE FROM Parts WHERE PaNo = 'P17'"), false},
+        {"rows moved while another user wrote too", QStringLiteral("UPDATE Parts SET PaName = 'zz' WHERE PaNo = 'P03'"),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.open();
+        rows(list);
+        list.close();
+        written(conn, c.statement);
+        if (c.alsoAnother) addPart(*parts(other), QStringLiteral("Q1"), QStringLiteral("n1"));
+        list.open();
+        const std::string placed = rows(list);
+        EXPECT_EQ(placed, fresh());
+    }
+}
