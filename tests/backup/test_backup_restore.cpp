@@ -3,6 +3,8 @@
 // and the switch of the restored tables cut off at every step.
 #include "BackupFixture.h"
 
+#include "lading/bills/BillListBuild.h"
+
 #include "common/DataFolder.h"
 #include "common/SettingsRows.h"
 #include "maint/backup/RestoreSwitch.h"
@@ -44,6 +46,37 @@ TEST_F(BackupTest, RestoreBringsBackEveryTableAsItWasWhenBackedUp) {
     EXPECT_EQ(dataFingerprint(dataDir), before);
     EXPECT_TRUE(strayFiles(dataDir).isEmpty()) << strayFiles(dataDir).join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(checkDataFolder(dataDir).error.isEmpty());
+}
+
+// The bill list keeps change logs inside the bill and party files; restored tables carry none of
+// them, so the list shown after a restore is made anew and holds exactly the restored bills.
+TEST_F(BackupTest, TheBillListShownAfterARestoreHoldsTheRestoredBills) {
+    const auto listed = [this] {
+        QStringList rows;
+        db::Query q(&conn);
+        q.add(QStringLiteral("Select LaNo, OrName From LadLU Order By LaNo"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            rows << q.asString(QStringLiteral("LaNo")) + QLatin1Char('/') + q.asString(QStringLiteral("OrName"));
+        return rows;
+    };
+    fill(QStringLiteral("OLD"));
+    bills::BillListBuild list;
+    list.refresh(conn);
+    const QStringList before = listed();
+    ASSERT_EQ(before.size(), 3);
+    const QString archive = backUpTo(QStringLiteral("WaybLiteBackup.zip"));
+    fill(QStringLiteral("NEW"), 5);
+    EXPECT_EQ(list.refresh(conn), bills::BillListBuild::Outcome::Updated);
+    EXPECT_EQ(listed().size(), 8);
+
+    EXPECT_EQ(restoreFrom(archive), QString());
+    EXPECT_EQ(list.refresh(conn), bills::BillListBuild::Outcome::Rebuilt);
+    EXPECT_EQ(listed(), before);
+    // And from then on the logs are in place again.
+    fill(QStringLiteral("LATER"), 1);
+    EXPECT_EQ(list.refresh(conn), bills::BillListBuild::Outcome::Updated);
+    EXPECT_EQ(listed().size(), 4);
 }
 
 TEST_F(BackupTest, AnArchiveThat7zzWritesRestores) {
