@@ -299,6 +299,7 @@ std::optional<BillPrintSummary> BillPrintData::fill(const QString& billNo, db::T
     const Header header = HeaderBuilder(m_conn, m_refPOPrefix).build(bill.row());
 
     detail::openEmptied(report, m_conn, schema::kReportFile);
+    db::Table::WriteBatch batch(report);
 
     // k: lines consumed, r: row on the page; the table ends on a whole page.
     const int n = summary.lineCount;
@@ -321,6 +322,7 @@ std::optional<BillPrintSummary> BillPrintData::fill(const QString& billNo, db::T
             r = 0;
         }
     }
+    batch.commit();
     report.first();
     return summary;
 }

@@ -34,6 +34,7 @@ SummaryFill SummaryData::fill(const QDate& start, const QDate& end, db::Table& r
     detail::Lookup cons(m_conn, schema::kConsFile, QStringLiteral("CONO"));
     detail::Lookup carriers(m_conn, schema::kCarriersFile, QStringLiteral("CANO"));
     detail::openEmptied(rptSummary, m_conn, schema::kRptSummaryFile);
+    db::Table::WriteBatch batch(rptSummary);
     for (bills.first(); !bills.eof(); bills.next()) {
         const auto bill = [&bills](const char* field) { return bills.asString(QLatin1String(field)); };
         rptSummary.append();
@@ -51,6 +52,7 @@ SummaryFill SummaryData::fill(const QDate& start, const QDate& end, db::Table& r
         rptSummary.post();
         ++result.rows;
     }
+    batch.commit();
     rptSummary.first();
     result.outcome = SummaryFill::Outcome::Filled;
     return result;
