@@ -266,14 +266,21 @@ BillPrintData::BillPrintData(db::Connection& conn, const QString& dataDir)
     : m_conn(conn), m_dataDir(dataDir) {}
 
 std::optional<BillPrintSummary> BillPrintData::fill(const QString& billNo, db::Table& report) {
-    Lookup bill(m_conn, schema::kLadingFile, QStringLiteral("LANO"));
-    if (!bill.find(billNo)) return std::nullopt;
+    // A cursor over the bill's own row: it reads no other row of the bills.
+    if (billNo.isEmpty()) return std::nullopt;
+    db::Table bill(&m_conn);
+    bill.setTableName(schema::kLadingFile);
+    bill.setIndexFieldNames(QStringLiteral("LANO"));
+    bill.setFilter(QStringLiteral("LaNo"), billNo);
+    bill.setFiltered(true);
+    bill.open();
+    if (bill.isEmpty()) return std::nullopt;
 
     BillPrintSummary summary;
     summary.billNo = billNo;
 
     logos::removeLeftOverLogo(m_dataDir);
-    summary.logo = chooseLogo(m_dataDir, bill.text(QStringLiteral("LaOrNo")));
+    summary.logo = chooseLogo(m_dataDir, bill.asString(QStringLiteral("LaOrNo")));
 
     // The bill's lines, in line order; their number is the count the pages are laid out by.
     db::Query lines(&m_conn);
@@ -296,7 +303,7 @@ std::optional<BillPrintSummary> BillPrintData::fill(const QString& billNo, db::T
     summary.lineCount = static_cast<int>(billLines.size());
     summary.totalsText = totals.totalsText();
 
-    const Header header = HeaderBuilder(m_conn, m_refPOPrefix).build(bill.row());
+    const Header header = HeaderBuilder(m_conn, m_refPOPrefix).build(bill);
 
     detail::openEmptied(report, m_conn, schema::kReportFile);
     db::Table::WriteBatch batch(report);

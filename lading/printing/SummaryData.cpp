@@ -4,7 +4,49 @@
 #include "lading/printing/Lookup.h"
 #include "platform/db/Db.h"
 
+#include <QHash>
+
 namespace printing {
+
+namespace {
+
+// A number as the party files compare it: without trailing blanks.
+QString keyOf(const QString& number) {
+    qsizetype n = number.size();
+    while (n > 0 && number.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return number.left(n);
+}
+
+// One field of the parties of a file, read for all parties at once (the first row of a number
+// wins, as a look-up by number finds it); a number not read so is looked up by itself.
+class PartyField {
+public:
+    PartyField(db::Connection& conn, const QString& file, const QString& order, const QString& key,
+               const QString& field)
+        : m_lookup(conn, file, order), m_field(field) {
+        db::Query all(&conn);
+        all.add(QStringLiteral("Select %1, %2 From %3 Order By rowid").arg(key, field, file));
+        all.open();
+        for (all.first(); !all.eof(); all.next()) {
+            const QString k = keyOf(all.asString(key));
+            if (!k.isEmpty() && !m_known.contains(k)) m_known.insert(k, all.asString(field));
+        }
+    }
+    QString of(const QString& number) {
+        const QString key = keyOf(number);
+        auto it = m_known.constFind(key);
+        if (it == m_known.cend()) it = m_known.insert(key, m_lookup.textOf(number, m_field));
+        return *it;
+    }
+
+private:
+    detail::Lookup m_lookup;
+    QString m_field;
+    QHash<QString, QString> m_known;
+};
+
+} // namespace
 
 SummaryFill SummaryData::fill(const QDate& start, const QDate& end, db::Table& rptSummary) {
     SummaryFill result;
@@ -30,9 +72,11 @@ SummaryFill SummaryData::fill(const QDate& start, const QDate& end, db::Table& r
         return result;
     }
 
-    detail::Lookup origins(m_conn, schema::kOriginsFile, QStringLiteral("ORNO"));
-    detail::Lookup cons(m_conn, schema::kConsFile, QStringLiteral("CONO"));
-    detail::Lookup carriers(m_conn, schema::kCarriersFile, QStringLiteral("CANO"));
+    PartyField origins(m_conn, schema::kOriginsFile, QStringLiteral("ORNO"), QStringLiteral("OrNo"),
+                       QStringLiteral("OrName"));
+    PartyField cons(m_conn, schema::kConsFile, QStringLiteral("CONO"), QStringLiteral("CoNo"), QStringLiteral("CoName"));
+    PartyField carriers(m_conn, schema::kCarriersFile, QStringLiteral("CANO"), QStringLiteral("CaNo"),
+                        QStringLiteral("CaName"));
     detail::openEmptied(rptSummary, m_conn, schema::kRptSummaryFile);
     db::Table::WriteBatch batch(rptSummary);
     for (bills.first(); !bills.eof(); bills.next()) {
@@ -44,11 +88,9 @@ SummaryFill SummaryData::fill(const QDate& start, const QDate& end, db::Table& r
         rptSummary.setString(QStringLiteral("LaCoRef"), bill("LaCoRef"));
         rptSummary.setDate(QStringLiteral("StartDate"), start);
         rptSummary.setDate(QStringLiteral("EndDate"), end);
-        rptSummary.setString(QStringLiteral("OrName"),
-                             origins.textOf(bill("LaOrNo"), QStringLiteral("OrName")));
-        rptSummary.setString(QStringLiteral("CoName"), cons.textOf(bill("LaCoNo"), QStringLiteral("CoName")));
-        rptSummary.setString(QStringLiteral("CaName"),
-                             carriers.textOf(bill("LaCaNo"), QStringLiteral("CaName")));
+        rptSummary.setString(QStringLiteral("OrName"), origins.of(bill("LaOrNo")));
+        rptSummary.setString(QStringLiteral("CoName"), cons.of(bill("LaCoNo")));
+        rptSummary.setString(QStringLiteral("CaName"), carriers.of(bill("LaCaNo")));
         rptSummary.post();
         ++result.rows;
     }
