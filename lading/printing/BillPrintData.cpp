@@ -19,8 +19,6 @@
 
 namespace printing {
 
-using detail::Lookup;
-
 namespace {
 
 // Name, address and country of a party, the shipper or its remit-to block, by field-name suffix.
@@ -97,6 +95,32 @@ QString joinParts(const QList<Part>& parts) {
     }
     return out;
 }
+
+// A party found by its number through a cursor restricted to that number: no other party's row
+// is read. The order is the number's field.
+class PartyRow {
+public:
+    PartyRow(db::Connection& conn, const QString& file, const QString& numberField) : m_table(&conn) {
+        m_table.setTableName(file);
+        m_table.setIndexFieldNames(numberField);
+        m_table.setFilter(numberField, QString());
+        m_table.setFiltered(true);
+        m_table.open();
+        m_field = numberField;
+    }
+    // An empty text names no party.
+    bool find(const QVariant& number) {
+        if (number.typeId() == QMetaType::QString && number.toString().isEmpty()) return false;
+        m_table.setFilter(m_field, number);
+        return !m_table.isEmpty();
+    }
+    const db::Table& row() const { return m_table; }
+    QString text(const QString& field) const { return m_table.asString(field); }
+
+private:
+    db::Table m_table;
+    QString m_field;
+};
 
 class HeaderBuilder {
 public:
@@ -212,10 +236,10 @@ private:
         return remit.first().isEmpty() ? addressBlock(m_shipper.row(), QStringLiteral("Sh"), false) : remit;
     }
 
-    Lookup m_origins;
-    Lookup m_carriers;
-    Lookup m_cons;
-    Lookup m_shipper;
+    PartyRow m_origins;
+    PartyRow m_carriers;
+    PartyRow m_cons;
+    PartyRow m_shipper;
     bool m_refPOPrefix;
 };
 
