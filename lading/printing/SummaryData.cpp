@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace printing {
 
 namespace {
@@ -24,25 +26,29 @@ class PartyField {
 public:
     PartyField(db::Connection& conn, const QString& file, const QString& order, const QString& key,
                const QString& field)
-        : m_lookup(conn, file, order), m_field(field) {
+        : m_conn(conn), m_file(file), m_order(order), m_field(field) {
         db::Query all(&conn);
         all.add(QStringLiteral("Select %1, %2 From %3 Order By rowid").arg(key, field, file));
         all.open();
         for (all.first(); !all.eof(); all.next()) {
-            const QString k = keyOf(all.asString(key));
-            if (!k.isEmpty() && !m_known.contains(k)) m_known.insert(k, all.asString(field));
+            const QString k = keyOf(all.value(0).toString());
+            if (!k.isEmpty() && !m_known.contains(k)) m_known.insert(k, all.value(1).toString());
         }
     }
     QString of(const QString& number) {
         const QString key = keyOf(number);
         auto it = m_known.constFind(key);
-        if (it == m_known.cend()) it = m_known.insert(key, m_lookup.textOf(number, m_field));
+        if (it == m_known.cend()) {
+            if (!m_lookup) m_lookup.emplace(m_conn, m_file, m_order);
+            it = m_known.insert(key, m_lookup->textOf(number, m_field));
+        }
         return *it;
     }
 
 private:
-    detail::Lookup m_lookup;
-    QString m_field;
+    db::Connection& m_conn;
+    QString m_file, m_order, m_field;
+    std::optional<detail::Lookup> m_lookup; // opened for the first number not read above
     QHash<QString, QString> m_known;
 };
 
