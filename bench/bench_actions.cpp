@@ -14,8 +14,10 @@
 //   Delete1000/BareSql   the same rows deleted by three statements in one transaction
 //   PrintBill/Program    the rows of the printed 13-line bill made in Report.ADT
 //   PrintBill/BareSql    the bill, its parties and lines read, 24 rows written into Report
+//                        (not waiting for the disk, as the program writes its staging files)
 //   Summary/Program      the summary of one month (about 830 bills) made in RptSummary.ADT
 //   Summary/BareSql      one INSERT INTO RptSummary SELECT ... LEFT JOIN ... over the same month
+//                        (not waiting for the disk either)
 // Closing a bill is BillList_ShowUnchanged of bench_billlist; renumbering a party is bench_renumber.
 #include "BenchData.h"
 
@@ -254,6 +256,7 @@ void PrintBill_BareSql(benchmark::State& state) {
         Bare b(f.conn, schema::kReportFile,
                {schema::kLadingFile, schema::kDetailFile, schema::kOriginsFile, schema::kCarriersFile,
                 schema::kConsFile, schema::kShipperFile});
+        b.exec(QStringLiteral("PRAGMA main.synchronous = OFF")); // as the program writes its staging files
         b.exec(QStringLiteral("BEGIN IMMEDIATE"));
         b.exec(QStringLiteral("DELETE FROM Report"));
         b.exec(QStringLiteral("SELECT * FROM Shipper"));
@@ -289,6 +292,7 @@ void Summary_BareSql(benchmark::State& state) {
     for (auto _ : state) {
         Bare b(f.conn, schema::kRptSummaryFile,
                {schema::kLadingFile, schema::kOriginsFile, schema::kCarriersFile, schema::kConsFile});
+        b.exec(QStringLiteral("PRAGMA main.synchronous = OFF")); // as the program writes its staging files
         b.exec(QStringLiteral("BEGIN IMMEDIATE"));
         b.exec(QStringLiteral("DELETE FROM RptSummary"));
         b.exec(QStringLiteral(

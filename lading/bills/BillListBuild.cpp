@@ -305,7 +305,10 @@ BillListBuild::Outcome BillListBuild::run(db::Connection& conn, bool full) {
             t.exec(QStringLiteral("INSERT OR REPLACE INTO %1 VALUES (?, ?, 0)").arg(positions),
                    {kLongNumbers, longNumbers ? 1 : 0});
         }
-        for (const Watched& w : watched()) {
+        for (int i = 0; i < watched().size(); ++i) {
+            // A log with nothing new since the list was brought up to date stands where it was stored.
+            if (!full && keys.at(i) == QLatin1String("[]")) continue;
+            const Watched& w = watched().at(i);
             const db::ChangeLog::Mark m = w.log.end(t);
             t.exec(QStringLiteral("INSERT OR REPLACE INTO %1 VALUES (?, ?, ?)").arg(positions),
                    {*w.file, m.id, m.token});

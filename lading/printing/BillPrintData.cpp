@@ -19,8 +19,6 @@
 
 namespace printing {
 
-using detail::Lookup;
-
 namespace {
 
 // Name, address and country of a party, the shipper or its remit-to block, by field-name suffix.
@@ -97,6 +95,32 @@ QString joinParts(const QList<Part>& parts) {
     }
     return out;
 }
+
+// A party found by its number through a cursor restricted to that number: no other party's row
+// is read. The order is the number's field.
+class PartyRow {
+public:
+    PartyRow(db::Connection& conn, const QString& file, const QString& numberField) : m_table(&conn) {
+        m_table.setTableName(file);
+        m_table.setIndexFieldNames(numberField);
+        m_table.setFilter(numberField, QString());
+        m_table.setFiltered(true);
+        m_table.open();
+        m_field = numberField;
+    }
+    // An empty text names no party.
+    bool find(const QVariant& number) {
+        if (number.typeId() == QMetaType::QString && number.toString().isEmpty()) return false;
+        m_table.setFilter(m_field, number);
+        return !m_table.isEmpty();
+    }
+    const db::Table& row() const { return m_table; }
+    QString text(const QString& field) const { return m_table.asString(field); }
+
+private:
+    db::Table m_table;
+    QString m_field;
+};
 
 class HeaderBuilder {
 public:
@@ -212,10 +236,10 @@ private:
         return remit.first().isEmpty() ? addressBlock(m_shipper.row(), QStringLiteral("Sh"), false) : remit;
     }
 
-    Lookup m_origins;
-    Lookup m_carriers;
-    Lookup m_cons;
-    Lookup m_shipper;
+    PartyRow m_origins;
+    PartyRow m_carriers;
+    PartyRow m_cons;
+    PartyRow m_shipper;
     bool m_refPOPrefix;
 };
 
@@ -266,14 +290,21 @@ BillPrintData::BillPrintData(db::Connection& conn, const QString& dataDir)
     : m_conn(conn), m_dataDir(dataDir) {}
 
 std::optional<BillPrintSummary> BillPrintData::fill(const QString& billNo, db::Table& report) {
-    Lookup bill(m_conn, schema::kLadingFile, QStringLiteral("LANO"));
-    if (!bill.find(billNo)) return std::nullopt;
+    // A cursor over the bill's own row: it reads no other row of the bills.
+    if (billNo.isEmpty()) return std::nullopt;
+    db::Table bill(&m_conn);
+    bill.setTableName(schema::kLadingFile);
+    bill.setIndexFieldNames(QStringLiteral("LANO"));
+    bill.setFilter(QStringLiteral("LaNo"), billNo);
+    bill.setFiltered(true);
+    bill.open();
+    if (bill.isEmpty()) return std::nullopt;
 
     BillPrintSummary summary;
     summary.billNo = billNo;
 
     logos::removeLeftOverLogo(m_dataDir);
-    summary.logo = chooseLogo(m_dataDir, bill.text(QStringLiteral("LaOrNo")));
+    summary.logo = chooseLogo(m_dataDir, bill.asString(QStringLiteral("LaOrNo")));
 
     // The bill's lines, in line order; their number is the count the pages are laid out by.
     db::Query lines(&m_conn);
@@ -296,9 +327,10 @@ std::optional<BillPrintSummary> BillPrintData::fill(const QString& billNo, db::T
     summary.lineCount = static_cast<int>(billLines.size());
     summary.totalsText = totals.totalsText();
 
-    const Header header = HeaderBuilder(m_conn, m_refPOPrefix).build(bill.row());
+    const Header header = HeaderBuilder(m_conn, m_refPOPrefix).build(bill);
 
     detail::openEmptied(report, m_conn, schema::kReportFile);
+    db::Table::WriteBatch batch(report);
 
     // k: lines consumed, r: row on the page; the table ends on a whole page.
     const int n = summary.lineCount;
@@ -321,6 +353,7 @@ std::optional<BillPrintSummary> BillPrintData::fill(const QString& billNo, db::T
             r = 0;
         }
     }
+    batch.commit();
     report.first();
     return summary;
 }

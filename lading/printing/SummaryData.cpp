@@ -4,7 +4,55 @@
 #include "lading/printing/Lookup.h"
 #include "platform/db/Db.h"
 
+#include <QHash>
+
+#include <optional>
+
 namespace printing {
+
+namespace {
+
+// A number as the party files compare it: without trailing blanks.
+QString keyOf(const QString& number) {
+    qsizetype n = number.size();
+    while (n > 0 && number.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return number.left(n);
+}
+
+// One field of the parties of a file, read for all parties at once (the first row of a number
+// wins, as a look-up by number finds it); a number not read so is looked up by itself.
+class PartyField {
+public:
+    PartyField(db::Connection& conn, const QString& file, const QString& order, const QString& key,
+               const QString& field)
+        : m_conn(conn), m_file(file), m_order(order), m_field(field) {
+        db::Query all(&conn);
+        all.add(QStringLiteral("Select %1, %2 From %3 Order By rowid").arg(key, field, file));
+        all.open();
+        for (all.first(); !all.eof(); all.next()) {
+            const QString k = keyOf(all.value(0).toString());
+            if (!k.isEmpty() && !m_known.contains(k)) m_known.insert(k, all.value(1).toString());
+        }
+    }
+    QString of(const QString& number) {
+        const QString key = keyOf(number);
+        auto it = m_known.constFind(key);
+        if (it == m_known.cend()) {
+            if (!m_lookup) m_lookup.emplace(m_conn, m_file, m_order);
+            it = m_known.insert(key, m_lookup->textOf(number, m_field));
+        }
+        return *it;
+    }
+
+private:
+    db::Connection& m_conn;
+    QString m_file, m_order, m_field;
+    std::optional<detail::Lookup> m_lookup; // opened for the first number not read above
+    QHash<QString, QString> m_known;
+};
+
+} // namespace
 
 SummaryFill SummaryData::fill(const QDate& start, const QDate& end, db::Table& rptSummary) {
     SummaryFill result;
@@ -30,10 +78,13 @@ SummaryFill SummaryData::fill(const QDate& start, const QDate& end, db::Table& r
         return result;
     }
 
-    detail::Lookup origins(m_conn, schema::kOriginsFile, QStringLiteral("ORNO"));
-    detail::Lookup cons(m_conn, schema::kConsFile, QStringLiteral("CONO"));
-    detail::Lookup carriers(m_conn, schema::kCarriersFile, QStringLiteral("CANO"));
+    PartyField origins(m_conn, schema::kOriginsFile, QStringLiteral("ORNO"), QStringLiteral("OrNo"),
+                       QStringLiteral("OrName"));
+    PartyField cons(m_conn, schema::kConsFile, QStringLiteral("CONO"), QStringLiteral("CoNo"), QStringLiteral("CoName"));
+    PartyField carriers(m_conn, schema::kCarriersFile, QStringLiteral("CANO"), QStringLiteral("CaNo"),
+                        QStringLiteral("CaName"));
     detail::openEmptied(rptSummary, m_conn, schema::kRptSummaryFile);
+    db::Table::WriteBatch batch(rptSummary);
     for (bills.first(); !bills.eof(); bills.next()) {
         const auto bill = [&bills](const char* field) { return bills.asString(QLatin1String(field)); };
         rptSummary.append();
@@ -43,14 +94,13 @@ SummaryFill SummaryData::fill(const QDate& start, const QDate& end, db::Table& r
         rptSummary.setString(QStringLiteral("LaCoRef"), bill("LaCoRef"));
         rptSummary.setDate(QStringLiteral("StartDate"), start);
         rptSummary.setDate(QStringLiteral("EndDate"), end);
-        rptSummary.setString(QStringLiteral("OrName"),
-                             origins.textOf(bill("LaOrNo"), QStringLiteral("OrName")));
-        rptSummary.setString(QStringLiteral("CoName"), cons.textOf(bill("LaCoNo"), QStringLiteral("CoName")));
-        rptSummary.setString(QStringLiteral("CaName"),
-                             carriers.textOf(bill("LaCaNo"), QStringLiteral("CaName")));
+        rptSummary.setString(QStringLiteral("OrName"), origins.of(bill("LaOrNo")));
+        rptSummary.setString(QStringLiteral("CoName"), cons.of(bill("LaCoNo")));
+        rptSummary.setString(QStringLiteral("CaName"), carriers.of(bill("LaCaNo")));
         rptSummary.post();
         ++result.rows;
     }
+    batch.commit();
     rptSummary.first();
     result.outcome = SummaryFill::Outcome::Filled;
     return result;

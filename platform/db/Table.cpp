@@ -108,6 +108,8 @@ void Table::forceClose() {
     if (m_state == State::Inactive) return;
     sqlite3_finalize(m_rowStmt);
     m_rowStmt = nullptr;
+    sqlite3_finalize(m_insertStmt);
+    m_insertStmt = nullptr;
     sqlite3_finalize(m_winStmt);
     m_winStmt = nullptr;
     m_win.clear();

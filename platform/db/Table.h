@@ -121,6 +121,22 @@ public:
     void post(const std::function<void(Transaction&)>& before, const QStringList& moreFiles = {});
     void cancel();
     void deleteRecord(); // the cursor then stands on the following row
+
+    // Holds one write transaction on the cursor's file while it lives, for filling a file with
+    // many rows: what the cursor appends, posts, deletes or zaps meanwhile reaches the file
+    // together at commit(), or not at all when the batch ends uncommitted (an error on the way).
+    class WriteBatch {
+    public:
+        explicit WriteBatch(Table& table);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+        void commit();
+
+    private:
+        Table& m_table;
+        std::shared_ptr<detail::FileHandle> m_fh;
+    };
     bool modified() const { return m_modified; }
 
     // While editing: the fields set since the edit began, in field order.
@@ -249,6 +265,7 @@ private:
     qint64 m_pendingRowid = 0; // the row just written, placed in the order when next needed
     int m_controlsDisabled = 0;
     sqlite3_stmt* m_rowStmt = nullptr;
+    sqlite3_stmt* m_insertStmt = nullptr; // the cursor's own INSERT, kept while open
     QHash<QByteArray, sqlite3_stmt*> m_seekStmts;
     struct NameSlot {
         const QChar* data = nullptr;

@@ -288,18 +288,38 @@ void Table::edit() {
 // Writes the edit buffer through a handle on the file; the row id written.
 qint64 Table::writeBuffer(sqlite3* h, const QString& path) {
     if (m_state == State::Insert) {
-        QStringList cols, marks;
-        for (const FieldDef& f : std::as_const(m_fields)) {
-            cols << quoteIdentifier(f.name);
-            marks << QStringLiteral("?");
+        const auto prepare = [&] {
+            QStringList cols, marks;
+            for (const FieldDef& f : std::as_const(m_fields)) {
+                cols << quoteIdentifier(f.name);
+                marks << QStringLiteral("?");
+            }
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(m_sqlName, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        };
+        // Through the cursor's own handle the statement is kept for the next row.
+        std::unique_ptr<Stmt> own;
+        sqlite3_stmt* st = m_insertStmt;
+        if (h != handle()) {
+            own = std::make_unique<Stmt>(h, prepare(), path);
+            st = own->get();
+        } else if (!st) {
+            const QByteArray sql = prepare().toUtf8();
+            if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &m_insertStmt, nullptr) != SQLITE_OK)
+                fail(h, path, QStringLiteral("Preparing a statement"));
+            st = m_insertStmt;
         }
-        Stmt s(h,
-               QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(m_sqlName, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-               path);
         for (int i = 0; i < m_fields.size(); ++i)
-            bindValue(s.get(), i + 1, m_buffer.at(i));
-        s.step();
+            bindValue(st, i + 1, m_buffer.at(i));
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            failWith(rc, msg, path, QStringLiteral("Reading or writing"));
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
         return sqlite3_last_insert_rowid(h);
     }
     // Only the fields set in this edit are written, and only while the row is as it was read:
@@ -369,6 +389,31 @@ void Table::post(const std::function<void(Transaction&)>& before, const QStringL
         rowid = writeBuffer(t.m_h, m_fh->path);
     });
     finishPost(rowid);
+}
+
+Table::WriteBatch::WriteBatch(Table& table) : m_table(table) {
+    table.requireOpen("write a batch of records");
+    m_fh = table.m_fh;
+    exec(m_fh->h, m_fh->path, QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Table::WriteBatch::commit() {
+    if (!m_fh) return;
+    exec(m_fh->h, m_fh->path, QStringLiteral("COMMIT"));
+    m_fh.reset();
+}
+
+Table::WriteBatch::~WriteBatch() {
+    if (!m_fh) return;
+    if (!sqlite3_get_autocommit(m_fh->h)) sqlite3_exec(m_fh->h, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The rows the cursor placed or kept may be gone again: it reads them afresh.
+    m_table.m_kept.reset();
+    if (m_table.isOpen() && m_table.m_fh == m_fh) {
+        if (m_table.m_state != State::Browse) m_table.cancel();
+        m_table.m_pendingRowid = 0;
+        m_table.forgetWindow();
+        ConnectionAccess::notifyFileChanged(*m_table.m_conn, m_table.m_fileName);
+    }
 }
 
 QStringList Table::editedFields() const {

@@ -339,6 +339,63 @@ TEST_F(DbTest, ExclusiveOpenIsHeldAgainstOthers) {
     EXPECT_THROW(ex2.open(), DbError);
 }
 
+TEST_F(DbTest, WriteBatchReachesTheFileWholeOrNotAtAll) {
+    Connection other;
+    other.setConnectPath(dir.path());
+    other.connect();
+    const auto countElsewhere = [&] {
+        Query q(&other);
+        q.add(QStringLiteral("SELECT count(*) AS n FROM Parts"));
+        q.open();
+        return q.asInteger(QStringLiteral("n"));
+    };
+    for (const bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        Table t(&conn);
+        t.setTableName(QStringLiteral("Parts.adt"));
+        t.setIndexFieldNames(QStringLiteral("PaNo"));
+        t.setExclusive(exclusive);
+        t.open();
+        t.zap();
+        {
+            Table::WriteBatch batch(t);
+            addPart(t, QStringLiteral("2"), QStringLiteral("b"), 1);
+            addPart(t, QStringLiteral("1"), QStringLiteral("a"), 1);
+            EXPECT_EQ(walk(t), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+            batch.commit();
+        }
+        EXPECT_EQ(t.recordCount(), 2);
+        if (!exclusive) {
+            EXPECT_EQ(countElsewhere(), 2);
+        }
+
+        // An error half-way: none of the batch stays, and the cursor shows the file as it is.
+        EXPECT_THROW(
+            {
+                Table::WriteBatch batch(t);
+                t.zap();
+                addPart(t, QStringLiteral("3"), QStringLiteral("c"), 1);
+                t.append();
+                t.setString(QStringLiteral("PaNo"), QStringLiteral("4"));
+                if (exclusive) {
+                    t.cancel();
+                    t.close(); // keeps its rows as the batch left them, until the batch is undone
+                }
+                throw DbError(QStringLiteral("stopped"));
+            },
+            DbError);
+        if (exclusive) t.open();
+        EXPECT_EQ(t.state(), Table::State::Browse);
+        EXPECT_EQ(walk(t), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        addPart(t, QStringLiteral("5"), QStringLiteral("e"), 1); // writes again without a batch
+        t.close();
+        t.open();
+        EXPECT_EQ(walk(t), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")}));
+        t.close();
+        EXPECT_EQ(countElsewhere(), 3);
+    }
+}
+
 TEST_F(DbTest, TablePasswordIsRequired) {
     TableDef d;
     d.fileName = QStringLiteral("Secret.adt");
