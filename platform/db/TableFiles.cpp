@@ -97,6 +97,21 @@ QString createIndexStatement(const OrderDef& o, const QString& tableName, bool u
 
 } // namespace detail
 
+namespace {
+
+// The engine makes a new file changeable by its owner only. In a folder that its group may change
+// (a data folder shared by the members of a group), a table file of that group is made changeable
+// by the group too; otherwise a file one user made (a restored table, a table brought up to date)
+// would lock every other user of the folder out of it.
+void shareWithFolderGroup(const QString& path) {
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!(folder.permissions() & QFileDevice::WriteGroup) || file.groupId() != folder.groupId()) return;
+    QFile::setPermissions(path, file.permissions() | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+}
+
+} // namespace
+
 void createTableFile(const QString& path, const TableDef& def, const QString& password) {
     if (QFileInfo::exists(path))
         throw DbError(
@@ -129,6 +144,7 @@ void createTableFile(const QString& path, const TableDef& def, const QString& pa
         exec(h, path, QStringLiteral("COMMIT"));
         sqlite3_close_v2(h);
         flushToDisk(path);
+        shareWithFolderGroup(path);
     } catch (...) {
         sqlite3_close_v2(h);
         QFile::remove(path);

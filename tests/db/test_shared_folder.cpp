@@ -5,6 +5,7 @@
 #include "platform/db/Db.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -596,5 +597,35 @@ TEST_F(SharedFolderTest, AnExclusiveCursorPlacesTheRowsItIsToldWereWritten) {
         list.open();
         const std::string placed = rows(list);
         EXPECT_EQ(placed, fresh());
+    }
+}
+
+// A table file made in a data folder that its group may change can be changed by that group
+// too, so that a table one user makes anew (a restore, a file brought up to date) does not lock
+// the other users of the folder out; in a folder of one user, the file stays that user's.
+TEST(SharedFolderFiles, ANewTableFileIsChangeableByTheGroupThatMayChangeTheFolder) {
+    const struct {
+        const char* folder;
+        QFileDevice::Permissions mode;
+        bool groupMayChange;
+    } cases[] = {
+        {"shared", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                       QFileDevice::WriteGroup | QFileDevice::ExeGroup,
+         true},
+        {"private", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner, false},
+    };
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = root.filePath(QString::fromLatin1(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::setPermissions(folder, c.mode));
+        const QString file = QDir(folder).filePath(kParts);
+        createTableFile(file, partsDef());
+        const QFileDevice::Permissions made = QFile::permissions(file);
+        EXPECT_TRUE(made & QFileDevice::WriteOwner);
+        EXPECT_EQ(bool(made & QFileDevice::WriteGroup), c.groupMayChange);
+        EXPECT_FALSE(made & QFileDevice::WriteOther);
     }
 }
