@@ -101,8 +101,10 @@ bool displayAvailable(int argc, char** argv, QString* reason) {
     *reason =
         QStringLiteral("Lading cannot start: there is no graphical display (neither DISPLAY nor "
                        "WAYLAND_DISPLAY is set). Run it on a desktop. Without a window, Lading can make a "
-                       "data folder (--new-data-folder) and write a bill or the summary report as a PDF "
-                       "file (--print-bill, --summary-report); see Lading --help.");
+                       "data folder (--new-data-folder), write a bill, its pallet labels or the summary "
+                       "report as a PDF file (--print-bill, --print-labels, --summary-report), e-mail a bill "
+                       "(--email-bill), and back the data up or restore it (--backup, --restore); see "
+                       "Lading --help.");
     return false;
 #endif
 }
