@@ -16,15 +16,6 @@ namespace {
 
 const QString kFolder = QStringLiteral("/public_html/soft/files/tosupport");
 
-// The FTP peer of the update tests, with write access for its user.
-struct WritableFtpPeer : Peer {
-    bool start(const QString& folder, const QString& user, const QString& password) {
-        return Peer::start({QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-w"), QStringLiteral("-i"),
-                            QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("0"),
-                            QStringLiteral("-d"), folder, QStringLiteral("-u"), user, QStringLiteral("-P"), password});
-    }
-};
-
 class SupportUploadTest : public BackupTest {
 protected:
     SupportUploadTest() {
@@ -45,7 +36,7 @@ protected:
         key->writeString(backup::kSupportFolderValue, folder);
     }
     bool startServer() {
-        if (!ftp.start(served(), QStringLiteral("wlsuppt1"), QStringLiteral("s3cr3t-pw"))) return false;
+        if (!ftp.start(served(), QStringLiteral("wlsuppt1"), QStringLiteral("s3cr3t-pw"), FtpPeer::Access::Write)) return false;
         useServer(QStringLiteral("ftp://127.0.0.1:%1").arg(ftp.port()));
         return true;
     }
@@ -62,7 +53,7 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    WritableFtpPeer ftp;
+    FtpPeer ftp;
     TFormBackup window;
 };
 

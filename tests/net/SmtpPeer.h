@@ -3,52 +3,27 @@
 // it received, read back as JSON records.
 #pragma once
 
+#include "Peers.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-class SmtpPeer {
+class SmtpPeer : public Peer {
 public:
-    SmtpPeer() = default;
-    SmtpPeer(const SmtpPeer&) = delete;
-    ~SmtpPeer() { stop(); }
-
-    // options: "--auth", "USER:PASSWORD", "--starttls", "--refuse", "ADDRESS"
+    ~SmtpPeer() { stop(); } // before its folder goes
+    // options: "--auth", "USER:PASSWORD", "--starttls", "--refuse", "ADDRESS", "--refuse-data", "ADDRESS"
     bool start(const QStringList& options = {}) {
-        const QString script = QStringLiteral(WB_SMTP_PEER);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-u"), script, m_out.path()} + options);
-        if (!m_process.waitForStarted(5000)) return false;
-        static const QRegularExpression portText(QStringLiteral("port=(\\d+)"));
-        QByteArray seen;
-        while (m_process.waitForReadyRead(15000)) {
-            seen += m_process.readAll();
-            const auto m = portText.match(QString::fromUtf8(seen));
-            if (m.hasMatch()) {
-                m_port = m.captured(1).toInt();
-                return true;
-            }
-        }
-        ADD_FAILURE() << "SMTP peer did not start: " << seen.toStdString();
-        return false;
+        return Peer::start(QStringList{QStringLiteral("-u"), QStringLiteral(WB_SMTP_PEER), m_out.path()} + options);
     }
-    void stop() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    int port() const { return m_port; }
     // The server as the settings name it: "127.0.0.1:PORT".
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
     // The throw-away certificate of --starttls.
     QString certFile() const { return m_out.filePath(QStringLiteral("cert.pem")); }
 
@@ -69,8 +44,6 @@ public:
 
 private:
     QTemporaryDir m_out;
-    QProcess m_process;
-    int m_port = 0;
 };
 
 // A port of 127.0.0.1 where nothing listens.

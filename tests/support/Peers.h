@@ -1,6 +1,6 @@
-// Servers the update tests talk to, on 127.0.0.1 only, started and stopped by the tests:
-// an FTP server (pyftpdlib) with one user account over a folder, and a server that accepts
-// connections and never answers.
+// Servers the tests talk to, on 127.0.0.1 only, started and stopped by the tests: any Python
+// peer that prints its port, an FTP server (pyftpdlib) with one user account over a folder, a web
+// server over a folder, and a server that accepts connections and never answers.
 #pragma once
 
 #include <QProcess>
@@ -24,7 +24,7 @@ public:
             return false;
         static const QRegularExpression portText(QStringLiteral("(?:127\\.0\\.0\\.1:|port=)(\\d+)"));
         QByteArray seen;
-        while (m_process.waitForReadyRead(10000)) {
+        while (m_process.waitForReadyRead(15000)) {
             seen += m_process.readAll();
             const auto m = portText.match(QString::fromUtf8(seen));
             if (m.hasMatch()) {
@@ -49,10 +49,13 @@ private:
 };
 
 struct FtpPeer : Peer {
-    bool start(const QString& folder, const QString& user, const QString& password) {
-        return Peer::start({QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                            QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("0"),
-                            QStringLiteral("-d"), folder, QStringLiteral("-u"), user, QStringLiteral("-P"), password});
+    enum class Access { Read, Write };
+    bool start(const QString& folder, const QString& user, const QString& password, Access access = Access::Read) {
+        QStringList args{QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                         QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("0"),
+                         QStringLiteral("-d"), folder, QStringLiteral("-u"), user, QStringLiteral("-P"), password};
+        if (access == Access::Write) args << QStringLiteral("-w");
+        return Peer::start(args);
     }
 };
 
