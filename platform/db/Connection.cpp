@@ -37,8 +37,25 @@ void Connection::disconnect() {
     for (Table* t : cursors)
         t->forceClose();
     m_cursors.clear();
+    releaseIdleHandles();
     m_handles.clear();
     m_connected = false;
+}
+
+// A handle with the files of one transaction attached, kept for the next transaction over the same files.
+struct Connection::TransactionHandle {
+    QStringList paths;
+    QVector<FileIdentity> identities;
+    sqlite3* h = nullptr;
+    TransactionHandle() = default;
+    TransactionHandle(const TransactionHandle&) = delete;
+    TransactionHandle& operator=(const TransactionHandle&) = delete;
+    ~TransactionHandle() { sqlite3_close_v2(h); }
+};
+
+void Connection::releaseIdleHandles() {
+    m_kept.clear();
+    m_transactionHandles.clear();
 }
 
 QString Connection::filePath(const QString& fileName) const {
@@ -63,15 +80,26 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
     if (!m_connected) throw DbError(QStringLiteral("The database is not connected."));
     const QString key = fileName.toLower();
     if (auto existing = m_handles.value(key).lock()) {
-        if (exclusive || existing->exclusive)
-            throw DbError(
-                QStringLiteral("The table file \"%1\" is already in use and cannot be opened exclusively.")
-                    .arg(fileName));
-        return existing;
+        // Held only here and in m_kept: no cursor or query uses it.
+        const bool idle = existing.use_count() == 2 && m_kept.value(key) == existing;
+        if (!idle) {
+            if (exclusive || existing->exclusive)
+                throw DbError(
+                    QStringLiteral("The table file \"%1\" is already in use and cannot be opened exclusively.")
+                        .arg(fileName));
+            return existing;
+        }
+        if (!exclusive && existing->stillCurrent()) {
+            existing->checkExternal();
+            return existing;
+        }
+        m_kept.remove(key); // opened anew below
+        m_handles.remove(key);
     }
     auto fh = std::make_shared<detail::FileHandle>();
     fh->fileName = fileName;
     fh->path = filePath(fileName);
+    fh->identity = fileIdentity(fh->path); // before opening: a file replaced meanwhile is noticed at the next use
     fh->h = openHandle(fh->path, exclusive ? 0 : m_busyMs, false);
     fh->exclusive = exclusive;
     if (isStagingFile(fileName)) exec(fh->h, fh->path, QStringLiteral("PRAGMA synchronous = OFF"));
@@ -83,8 +111,10 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
     fh->readStructure();
     if (m_definitions)
         if (const TableDef* def = m_definitions(fileName)) checkFields(*def, fh->fields, fileName);
+    fh->schemaVersion = fh->readSchemaVersion();
     fh->checkExternal();
     m_handles.insert(key, fh);
+    if (!exclusive) m_kept.insert(key, fh);
     return fh;
 }
 
@@ -171,26 +201,43 @@ void Connection::transaction(const QStringList& fileNames, const std::function<v
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     if (files.size() > 10) throw DbError(QStringLiteral("At most 10 table files can change together."));
     QStringList paths;
+    QVector<FileIdentity> identities;
     for (const QString& f : std::as_const(files)) {
         const QString p = filePath(f);
-        if (!QFileInfo(p).isFile())
+        const FileIdentity id = fileIdentity(p);
+        if (!id.valid)
             throw DbError(
                 QStringLiteral("The table file \"%1\" cannot be found.").arg(QDir::toNativeSeparators(p)),
                 DbError::Kind::General, f);
         paths << p;
+        identities << id;
     }
-    sqlite3* h = nullptr;
-    try {
-        h = openHandle(paths.first(), m_busyMs, false);
-        for (int i = 1; i < paths.size(); ++i) {
-            Stmt s(h, QStringLiteral("ATTACH DATABASE ? AS f%1").arg(i), paths.at(i));
-            bindValue(s.get(), 1, paths.at(i));
-            s.step();
+    // The handle of an earlier transaction over the same files, when they are still the same files.
+    std::shared_ptr<TransactionHandle> th;
+    for (auto it = m_transactionHandles.begin(); it != m_transactionHandles.end(); ++it)
+        if ((*it)->paths == paths) {
+            if ((*it)->identities == identities) th = *it;
+            m_transactionHandles.erase(it); // in use now, or stale
+            break;
         }
-        for (int i = 0; i < files.size(); ++i)
-            if (isStagingFile(files.at(i)))
-                exec(h, paths.at(i),
-                     QStringLiteral("PRAGMA %1.synchronous = OFF").arg(i ? QStringLiteral("f%1").arg(i) : QStringLiteral("main")));
+    try {
+        if (!th) {
+            th = std::make_shared<TransactionHandle>();
+            th->paths = paths;
+            th->identities = identities;
+            th->h = openHandle(paths.first(), m_busyMs, false);
+            for (int i = 1; i < paths.size(); ++i) {
+                Stmt s(th->h, QStringLiteral("ATTACH DATABASE ? AS f%1").arg(i), paths.at(i));
+                bindValue(s.get(), 1, paths.at(i));
+                s.step();
+            }
+            for (int i = 0; i < files.size(); ++i)
+                if (isStagingFile(files.at(i)))
+                    exec(th->h, paths.at(i),
+                         QStringLiteral("PRAGMA %1.synchronous = OFF")
+                             .arg(i ? QStringLiteral("f%1").arg(i) : QStringLiteral("main")));
+        }
+        sqlite3* h = th->h;
         exec(h, paths.first(), QStringLiteral("BEGIN IMMEDIATE"));
         try {
             Transaction t(h, paths);
@@ -200,14 +247,13 @@ void Connection::transaction(const QStringList& fileNames, const std::function<v
             sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
-        sqlite3_close_v2(h);
     } catch (const DbError& e) {
-        sqlite3_close_v2(h);
+        th.reset(); // a handle that failed is not kept
         throw namedFailure(e, paths);
-    } catch (...) {
-        sqlite3_close_v2(h);
-        throw;
     }
+    constexpr size_t kKeptTransactionHandles = 4;
+    m_transactionHandles.insert(m_transactionHandles.begin(), th);
+    if (m_transactionHandles.size() > kKeptTransactionHandles) m_transactionHandles.pop_back();
     for (const QString& f : std::as_const(files))
         notifyFileChanged(f);
 }

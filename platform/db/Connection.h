@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,8 +37,13 @@ public:
     QString connectPath() const { return m_path; }
     // Raises DbError when the folder does not exist, is not a folder or cannot be read.
     void connect();
-    // Closes every cursor and query bound to this connection.
+    // Closes every cursor and query bound to this connection, and the handles kept for reuse.
     void disconnect();
+    // Closes the handles of table files that no cursor or query uses: opening a file and reading
+    // its structure costs more than most reads, so they are kept open for the next use (checked
+    // then to still name the same file with the same structure). They hold no lock, but on some
+    // systems an open file cannot be replaced: let go of them before files are swapped.
+    void releaseIdleHandles();
     bool isConnected() const { return m_connected; }
 
     // Path of a table file in the data folder.
@@ -86,6 +92,9 @@ private:
     int m_busyMs = 1000;
     Definitions m_definitions;
     QHash<QString, std::weak_ptr<detail::FileHandle>> m_handles; // key: lower-case file name
+    QHash<QString, std::shared_ptr<detail::FileHandle>> m_kept;  // the shared handles, kept for reuse
+    struct TransactionHandle;
+    std::vector<std::shared_ptr<TransactionHandle>> m_transactionHandles; // most recently used first
     QVector<Table*> m_cursors;
 };
 

@@ -77,6 +77,16 @@ std::optional<QString> storedText(FieldType type, const QVariant& v);
 
 // --- Table files (TableFiles.cpp) ---
 
+// Which file a path names at this moment: a file replaced by another one (a restore, an upgrade)
+// has another identity. Not valid when the path names no regular file.
+struct FileIdentity {
+    bool valid = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity& o) const { return valid && o.valid && device == o.device && inode == o.inode; }
+};
+FileIdentity fileIdentity(const QString& path);
+
 // One SQLite handle on a table file, shared by the cursors and queries of a connection.
 struct FileHandle {
     QString fileName;
@@ -91,6 +101,9 @@ struct FileHandle {
     QVector<bool> indexUnique;         // per index: each key at most once
     QString passwordRecord;            // "salt$digest" or empty
     sqlite3_stmt* versionStmt = nullptr;
+    FileIdentity identity;  // of the file when the handle was opened
+    int schemaVersion = -1; // of the file when its structure was read
+    sqlite3_stmt* schemaStmt = nullptr;
 
     FileHandle() = default;
     FileHandle(const FileHandle&) = delete;
@@ -101,6 +114,10 @@ struct FileHandle {
     void readStructure();
     // Notices changes made by other programs since the last look.
     void checkExternal();
+    // The file's schema version now (-1 when it cannot be read).
+    int readSchemaVersion();
+    // The path still names the file this handle opened, with the structure it read.
+    bool stillCurrent();
 };
 
 // The column of a field as a new table file declares it (texts compare without trailing blanks).

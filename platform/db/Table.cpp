@@ -346,13 +346,39 @@ void Table::takeKeptRows() {
     m_kept.reset();
 }
 
-void Table::buildList() {
+QString Table::selectRowids(const QString& what) const {
     const QString where = whereFilter();
-    Stmt s(handle(),
-           QStringLiteral("SELECT rowid FROM %1%2%3")
-               .arg(m_sqlName, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderBy()),
-           m_fh->path);
-    if (!where.isEmpty() && !filterStored().isNull()) bindValue(s.get(), 1, filterStored());
+    return QStringLiteral("SELECT %1 FROM %2%3").arg(what, m_sqlName, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+}
+
+void Table::standOnEnd(bool last) {
+    Stmt s(handle(), selectRowids(QStringLiteral("rowid")) + orderBy(last) + QStringLiteral(" LIMIT 1"), m_fh->path);
+    if (m_filtered && !m_filterField.isEmpty() && !filterStored().isNull()) bindValue(s.get(), 1, filterStored());
+    const bool found = s.step();
+    m_pendingRowid = found ? sqlite3_column_int64(s.get(), 0) : 0;
+    s.reset();
+    m_movingBack = last;
+    m_pos = found && !last ? 0 : -1; // the last row's position is known once the list is read
+    m_rowLoaded = false;
+    m_eof = last || !found;
+    m_bof = !last || !found;
+    notifyRow();
+}
+
+bool Table::isEmpty() {
+    requireOpen("count the records");
+    m_fh->checkExternal();
+    if (listCurrent()) return m_rowids.empty();
+    Stmt s(handle(), selectRowids(QStringLiteral("1")) + QStringLiteral(" LIMIT 1"), m_fh->path);
+    if (m_filtered && !m_filterField.isEmpty() && !filterStored().isNull()) bindValue(s.get(), 1, filterStored());
+    const bool any = s.step();
+    s.reset();
+    return !any;
+}
+
+void Table::buildList() {
+    Stmt s(handle(), selectRowids(QStringLiteral("rowid")) + orderBy(), m_fh->path);
+    if (m_filtered && !m_filterField.isEmpty() && !filterStored().isNull()) bindValue(s.get(), 1, filterStored());
     m_rowids.clear();
     while (s.step())
         m_rowids.push_back(sqlite3_column_int64(s.get(), 0));
@@ -376,8 +402,12 @@ int Table::recNo() {
     return m_pos + 1;
 }
 
+bool Table::listCurrent() const {
+    return m_listValid && m_listGeneration == m_fh->generation;
+}
+
 void Table::ensureList() {
-    if (m_listValid && m_listGeneration == m_fh->generation) return;
+    if (listCurrent()) return;
     const qint64 current = currentRowid();
     m_pendingRowid = 0;
     const int oldPos = m_pos;
@@ -426,7 +456,10 @@ void Table::first() {
     requireOpen("go to the first record");
     checkBrowse();
     m_fh->checkExternal();
-    ensureList();
+    if (!listCurrent()) {
+        standOnEnd(false);
+        return;
+    }
     m_movingBack = false;
     moveTo(m_rowids.empty() ? -1 : 0);
     m_bof = true;
@@ -436,7 +469,10 @@ void Table::last() {
     requireOpen("go to the last record");
     checkBrowse();
     m_fh->checkExternal();
-    ensureList();
+    if (!listCurrent()) {
+        standOnEnd(true);
+        return;
+    }
     m_movingBack = true;
     moveTo(static_cast<int>(m_rowids.size()) - 1);
     m_eof = true;
@@ -657,7 +693,6 @@ bool Table::seekWhere(const QStringList& fields, const QVariantList& values, boo
     requireOpen("search");
     checkBrowse();
     m_fh->checkExternal();
-    ensureList();
     // One prepared statement per shape of search: fields, empty values, filter.
     QByteArray shape;
     QVector<int> idxs;
@@ -703,8 +738,9 @@ bool Table::seekWhere(const QStringList& fields, const QVariantList& values, boo
         return false;
     }
     const qint64 rowid = sqlite3_column_int64(st, 0);
-    const int p = positionOf(rowid);
-    if (p < 0) {
+    // The found row's position is read with the list, when it is needed.
+    const int p = listCurrent() ? positionOf(rowid) : -1;
+    if (listCurrent() && p < 0) {
         sqlite3_reset(st);
         return false;
     }
@@ -713,6 +749,7 @@ bool Table::seekWhere(const QStringList& fields, const QVariantList& values, boo
         m_row[c] = columnValue(st, c + 1);
     sqlite3_reset(st);
     m_pos = p;
+    if (p < 0) m_pendingRowid = rowid;
     m_rowLoaded = true;
     m_eof = m_bof = false;
     notifyRow();

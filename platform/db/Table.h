@@ -71,7 +71,7 @@ public:
     bool bof() const { return m_bof; }
     int recordCount();
     int recNo(); // 1-based position in the active order; 0 when empty
-    bool isEmpty() { return recordCount() == 0; }
+    bool isEmpty();
 
     // Fields of the table file.
     const QVector<FieldDef>& fields() const { return m_fields; }
@@ -196,8 +196,13 @@ private:
 
     void requireOpen(const char* what) const;
     void requireEditing(const QString& field) const;
+    // The row ids of the active order are read only when a position is needed: first(), last()
+    // and the searches stand on their row without them.
+    bool listCurrent() const;
     void ensureList();
     void buildList();
+    void standOnEnd(bool last); // first() or last() without the list
+    QString selectRowids(const QString& what) const; // SELECT what FROM the table WHERE the filter
     void moveTo(int pos);
     void loadRow() const;
     int fieldIndexOrThrow(const QString& name) const;

@@ -261,10 +261,9 @@ DbError deletedMeanwhile(const QString& file) {
 void Table::edit() {
     requireOpen("edit a record");
     if (m_state == State::Edit || m_state == State::Insert) return;
-    ensureList();
-    if (m_pos < 0 || m_pos >= static_cast<int>(m_rowids.size()))
-        throw DbError(QStringLiteral("There is no record to edit in \"%1\".").arg(m_fileName));
-    const qint64 rowid = m_rowids[m_pos];
+    if (!m_pendingRowid) ensureList(); // a row found without the list is edited by its id
+    const qint64 rowid = currentRowid();
+    if (!rowid) throw DbError(QStringLiteral("There is no record to edit in \"%1\".").arg(m_fileName));
     // The edit starts from the row as the file holds it now, not as it was read some time ago.
     QVector<QVariant> fresh;
     if (!readRow(handle(), rowid, fresh))
@@ -453,7 +452,7 @@ bool Table::reloadKeepingEdits() {
 bool Table::refreshRow() {
     requireOpen("read a record again");
     if (m_state != State::Browse) return true;
-    ensureList();
+    if (!m_pendingRowid) ensureList();
     const qint64 rowid = currentRowid();
     if (!rowid) return true;
     QVector<QVariant> fresh;

@@ -6,14 +6,35 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace db {
 
 using namespace detail;
 
 namespace detail {
 
+FileIdentity fileIdentity(const QString& path) {
+    FileIdentity id;
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return id;
+    id.device = static_cast<quint64>(st.st_dev);
+    id.inode = static_cast<quint64>(st.st_ino);
+#else
+    const QFileInfo fi(path);
+    if (!fi.isFile()) return id;
+    id.inode = static_cast<quint64>(fi.birthTime().toMSecsSinceEpoch());
+#endif
+    id.valid = true;
+    return id;
+}
+
 FileHandle::~FileHandle() {
     sqlite3_finalize(versionStmt);
+    sqlite3_finalize(schemaStmt);
     if (h) sqlite3_close_v2(h);
 }
 
@@ -79,6 +100,18 @@ void FileHandle::checkExternal() {
     sqlite3_reset(versionStmt);
     if (dataVersion != -1 && v != dataVersion) ++generation;
     dataVersion = v;
+}
+
+int FileHandle::readSchemaVersion() {
+    if (!schemaStmt && sqlite3_prepare_v2(h, "PRAGMA schema_version", -1, &schemaStmt, nullptr) != SQLITE_OK)
+        return -1;
+    const int v = sqlite3_step(schemaStmt) == SQLITE_ROW ? sqlite3_column_int(schemaStmt, 0) : -1;
+    sqlite3_reset(schemaStmt);
+    return v;
+}
+
+bool FileHandle::stillCurrent() {
+    return fileIdentity(path) == identity && schemaVersion != -1 && readSchemaVersion() == schemaVersion;
 }
 
 QString columnDefinition(const FieldDef& f) {

@@ -629,3 +629,98 @@ TEST(SharedFolderFiles, ANewTableFileIsChangeableByTheGroupThatMayChangeTheFolde
         EXPECT_FALSE(made & QFileDevice::WriteOther);
     }
 }
+
+// The handles a connection keeps open between uses follow the file a path names: replaced by
+// another program, changed in its structure, or wanted exclusively, the file is opened anew.
+TEST_F(SharedFolderTest, AFileReplacedOrChangedBetweenUsesIsOpenedAnew) {
+    addPart(*parts(conn), QStringLiteral("P1"));
+    sql(QStringLiteral("UPDATE Parts SET PaQty = 2")); // a transaction over both files, kept too
+    const auto rawSql = [&](const QString& path, const char* text) {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, text, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    };
+    // Another program puts a new file in the place of Parts.adt.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.adt"));
+    createTableFile(fresh, partsDef());
+    rawSql(fresh, "INSERT INTO Parts (PaNo, PaName, PaQty) VALUES ('P9', 'new', 5)");
+    ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(dir.filePath(kParts)).constData()), 0);
+    {
+        auto p = parts(conn);
+        EXPECT_EQ(p->recordCount(), 1);
+        EXPECT_EQ(p->asString(QStringLiteral("PaNo")), QStringLiteral("P9"));
+    }
+    sql(QStringLiteral("UPDATE Parts SET PaQty = 6 WHERE PaNo = 'P9'"));
+    {
+        auto p = parts(other);
+        ASSERT_TRUE(p->findKey({QStringLiteral("P9")}));
+        EXPECT_EQ(p->asInteger(QStringLiteral("PaQty")), 6); // written into the new file
+    }
+    // Its structure changed in place.
+    rawSql(dir.filePath(kParts), "ALTER TABLE Parts ADD COLUMN PaExtra INTEGER");
+    EXPECT_TRUE(parts(conn)->hasField(QStringLiteral("PaExtra")));
+    // Wanted exclusively: no other user can open it meanwhile, and it is shared again afterwards.
+    {
+        Table only(&conn);
+        only.setTableName(kParts);
+        only.setExclusive(true);
+        only.open();
+        EXPECT_EQ(kindOf([&] { addPart(*parts(other), QStringLiteral("P2")); }), DbError::Kind::InUse);
+    }
+    addPart(*parts(conn), QStringLiteral("P3"));
+    EXPECT_EQ(parts(other)->recordCount(), 2);
+}
+
+// A cursor stands on its first or last row, or on the row a search found, before it has read the
+// positions of its order; moving on from there, or asking the position, reads them.
+TEST_F(SharedFolderTest, ACursorFindsItsPlaceFromTheRowItStandsOn) {
+    auto mine = parts(conn);
+    for (const char* no : {"B", "D", "F", "H"})
+        addPart(*mine, QString::fromLatin1(no), QStringLiteral("n"), no[0] == 'D' ? 2 : 1);
+    auto theirs = parts(other);
+    const auto no = [&] { return theirs->asString(QStringLiteral("PaNo")).toStdString(); };
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        const char* row;
+        int recNo;
+        const char* next; // after next() ("eof" at the end)
+    };
+    const Case cases[] = {
+        {"first", [&] { theirs->first(); }, "A", 1, "B"},
+        {"last", [&] { theirs->last(); }, "H", 5, "eof"},
+        {"a search", [&] { ASSERT_TRUE(theirs->findKey({QStringLiteral("D")})); }, "D", 3, "F"},
+        {"a locate", [&] { ASSERT_TRUE(theirs->locate(QStringLiteral("PaQty"), 2)); }, "D", 3, "F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        addPart(*mine, QStringLiteral("A")); // another user's write: their positions are stale
+        c.move();
+        EXPECT_EQ(no(), c.row);
+        theirs->next();
+        EXPECT_EQ(theirs->eof() ? std::string("eof") : no(), c.next);
+        c.move();
+        EXPECT_EQ(theirs->recNo(), c.recNo);
+        theirs->prior();
+        EXPECT_EQ(theirs->recNo(), c.recNo == 1 ? 1 : c.recNo - 1);
+        mine->first();
+        mine->deleteRecord(); // "A" again
+    }
+    // Filtered: the ends and emptiness of just the rows that pass.
+    theirs->setFilter(QStringLiteral("PaQty"), 1);
+    theirs->setFiltered(true);
+    addPart(*mine, QStringLiteral("C"), QStringLiteral("n"), 2);
+    theirs->last();
+    EXPECT_EQ(no(), "H");
+    theirs->first();
+    EXPECT_EQ(no(), "B");
+    EXPECT_TRUE(theirs->bof());
+    EXPECT_FALSE(theirs->isEmpty());
+    theirs->setFilter(QStringLiteral("PaQty"), 9);
+    addPart(*mine, QStringLiteral("E"));
+    EXPECT_TRUE(theirs->isEmpty());
+    theirs->last();
+    EXPECT_TRUE(theirs->eof() && theirs->bof());
+    EXPECT_EQ(theirs->recNo(), 0);
+}
