@@ -249,13 +249,30 @@ void BillListBuild::rebuild(db::Connection& conn) {
 
 BillListBuild::Outcome BillListBuild::run(db::Connection& conn, bool full) {
     m_stamps.clear();
+    QStringList sources;
+    for (const Watched& w : watched())
+        sources << *w.file;
+    // Once the logs are in place, the bills and parties are only read (the commit then waits for
+    // the disk for the list alone). Should a log need writing after all (made again, cut, emptied
+    // by another program), the work is done again with them written too.
+    if (m_logsInPlace) {
+        try {
+            return runOnce(conn, full, {schema::kLadLUFile}, sources);
+        } catch (const db::DbError&) {
+            m_logsInPlace = false;
+        }
+    }
+    const Outcome outcome = runOnce(conn, full, QStringList{schema::kLadLUFile} + sources, {});
+    m_logsInPlace = true;
+    return outcome;
+}
+
+BillListBuild::Outcome BillListBuild::runOnce(db::Connection& conn, bool full, const QStringList& written,
+                                              const QStringList& readOnly) {
     m_written.clear();
     QHash<QString, db::FileStamp> seen;
     Outcome outcome = Outcome::Rebuilt;
-    QStringList files{schema::kLadLUFile};
-    for (const Watched& w : watched())
-        files << *w.file;
-    conn.transaction(files, [&](db::Transaction& t) {
+    conn.transaction(written, readOnly, [&](db::Transaction& t) {
         // Nobody else can write these files now: their stamps go with what is read here.
         for (const Watched& w : watched())
             seen.insert(*w.file, db::fileStamp(conn.filePath(*w.file)));

@@ -40,12 +40,14 @@ public:
 
 private:
     Outcome run(db::Connection& conn, bool full);
+    Outcome runOnce(db::Connection& conn, bool full, const QStringList& written, const QStringList& readOnly);
     bool unchanged(const db::Connection& conn) const;
 
     QString m_folder;
     QHash<QString, db::FileStamp> m_stamps; // file name -> stamp when the list was last made
     std::vector<qint64> m_written;
     db::FileStamp m_listBefore;
+    bool m_logsInPlace = false; // the last run found or made every log
 };
 
 } // namespace bills

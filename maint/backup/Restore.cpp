@@ -342,6 +342,7 @@ void Restore::apply(db::Connection& conn, const Progress& progress) {
             t->open();
             held.push_back(std::move(t));
         }
+        conn.releaseIdleHandles(); // and no handle kept open for reuse on the files being replaced
 #ifdef Q_OS_WIN
         held.clear(); // an open file cannot be renamed there
 #endif

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -44,18 +45,25 @@ void Connection::disconnect() {
 
 // A handle with the files of one transaction attached, kept for the next transaction over the same files.
 struct Connection::TransactionHandle {
-    QStringList paths;
+    QStringList paths; // the files written, then the files only read
+    int written = 0;
     QVector<FileIdentity> identities;
     sqlite3* h = nullptr;
+    Transaction::Statements statements; // prepared by the transactions on this handle
     TransactionHandle() = default;
     TransactionHandle(const TransactionHandle&) = delete;
     TransactionHandle& operator=(const TransactionHandle&) = delete;
-    ~TransactionHandle() { sqlite3_close_v2(h); }
+    ~TransactionHandle() {
+        for (sqlite3_stmt* s : std::as_const(statements))
+            sqlite3_finalize(s);
+        sqlite3_close_v2(h);
+    }
 };
 
 void Connection::releaseIdleHandles() {
     m_kept.clear();
     m_transactionHandles.clear();
+    m_structures.clear();
 }
 
 QString Connection::filePath(const QString& fileName) const {
@@ -65,12 +73,19 @@ QString Connection::filePath(const QString& fileName) const {
 QString Connection::fileForTable(const QString& tableName) const {
     const QString t = tableName.trimmed();
     if (t.contains(QLatin1Char('.'))) return t;
+    const QString key = t.toLower();
+    if (const auto it = m_tableFiles.constFind(key); it != m_tableFiles.cend()) {
+        if (QFileInfo(filePath(*it)).isFile()) return *it;
+        m_tableFiles.erase(it);
+    }
     const QStringList files = QDir(m_path).entryList(QDir::Files);
     for (const QString& f : files) {
         const QFileInfo fi(f);
         if (fi.completeBaseName().compare(t, Qt::CaseInsensitive) == 0 &&
-            fi.suffix().compare(QLatin1String("adt"), Qt::CaseInsensitive) == 0)
+            fi.suffix().compare(QLatin1String("adt"), Qt::CaseInsensitive) == 0) {
+            m_tableFiles.insert(key, f);
             return f;
+        }
     }
     throw DbError(QStringLiteral("No table file for the table \"%1\" in \"%2\".")
                       .arg(t, QDir::toNativeSeparators(m_path)));
@@ -89,7 +104,7 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
                         .arg(fileName));
             return existing;
         }
-        if (!exclusive && existing->stillCurrent()) {
+        if (!exclusive && existing->passwordRecord.isEmpty() && existing->stillCurrent()) {
             existing->checkExternal();
             return existing;
         }
@@ -108,10 +123,28 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
         exec(fh->h, fh->path, QStringLiteral("BEGIN EXCLUSIVE"));
         exec(fh->h, fh->path, QStringLiteral("COMMIT"));
     }
-    fh->readStructure();
-    if (m_definitions)
-        if (const TableDef* def = m_definitions(fileName)) checkFields(*def, fh->fields, fileName);
-    fh->schemaVersion = fh->readSchemaVersion();
+    // The structure read before from this very file, unchanged since, is taken as it was read
+    // (and checked) then. Not for a protected file: its password could change with no change of
+    // structure.
+    const int version = fh->readSchemaVersion();
+    const auto known = m_structures.value(key);
+    if (known && version != -1 && known->schemaVersion == version && known->identity == fh->identity) {
+        fh->tableName = known->tableName;
+        fh->fields = known->fields;
+        fh->indexes = known->indexes;
+        fh->indexUnique = known->indexUnique;
+    } else {
+        fh->readStructure();
+        if (m_definitions)
+            if (const TableDef* def = m_definitions(fileName)) checkFields(*def, fh->fields, fileName);
+        if (version != -1 && fh->identity.valid && fh->passwordRecord.isEmpty())
+            m_structures.insert(key, std::make_shared<const FileStructure>(FileStructure{
+                                         fh->identity, version, fh->tableName, fh->fields, fh->indexes,
+                                         fh->indexUnique}));
+        else
+            m_structures.remove(key);
+    }
+    fh->schemaVersion = version;
     fh->checkExternal();
     m_handles.insert(key, fh);
     if (!exclusive) m_kept.insert(key, fh);
@@ -150,6 +183,12 @@ void Connection::zapFile(const QString& fileName) {
 }
 
 namespace {
+
+// A table file named so that attaching it opens it read-only.
+QString readOnlyUri(const QString& path) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+}
+
 
 // Why another program keeps us from writing a file now, or that it is damaged: SQLITE_OK when
 // the file can be read and written at this moment.
@@ -191,14 +230,25 @@ DbError namedFailure(const DbError& e, const QStringList& paths) {
 } // namespace
 
 void Connection::transaction(const QStringList& fileNames, const std::function<void(Transaction&)>& work) {
+    transaction(fileNames, {}, work);
+}
+
+void Connection::transaction(const QStringList& fileNames, const QStringList& readOnlyFiles,
+                             const std::function<void(Transaction&)>& work) {
     if (!m_connected) throw DbError(QStringLiteral("The database is not connected."));
     if (fileNames.isEmpty()) return;
-    // One fixed order of locking (case-insensitive file names), each file once.
-    QStringList files;
-    for (const QString& f : fileNames)
-        if (!files.contains(f, Qt::CaseInsensitive)) files << f;
-    std::sort(files.begin(), files.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // One fixed order of locking (case-insensitive file names), each file once: the files written,
+    // then the files only read.
+    const auto sorted = [](QStringList names, const QStringList& except) {
+        QStringList out;
+        for (const QString& f : names)
+            if (!out.contains(f, Qt::CaseInsensitive) && !except.contains(f, Qt::CaseInsensitive)) out << f;
+        std::sort(out.begin(), out.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        return out;
+    };
+    const QStringList written = sorted(fileNames, {});
+    const QStringList files = written + sorted(readOnlyFiles, written);
     if (files.size() > 10) throw DbError(QStringLiteral("At most 10 table files can change together."));
     QStringList paths;
     QVector<FileIdentity> identities;
@@ -215,7 +265,7 @@ void Connection::transaction(const QStringList& fileNames, const std::function<v
     // The handle of an earlier transaction over the same files, when they are still the same files.
     std::shared_ptr<TransactionHandle> th;
     for (auto it = m_transactionHandles.begin(); it != m_transactionHandles.end(); ++it)
-        if ((*it)->paths == paths) {
+        if ((*it)->paths == paths && (*it)->written == written.size()) {
             if ((*it)->identities == identities) th = *it;
             m_transactionHandles.erase(it); // in use now, or stale
             break;
@@ -224,14 +274,16 @@ void Connection::transaction(const QStringList& fileNames, const std::function<v
         if (!th) {
             th = std::make_shared<TransactionHandle>();
             th->paths = paths;
+            th->written = int(written.size());
             th->identities = identities;
             th->h = openHandle(paths.first(), m_busyMs, false);
             for (int i = 1; i < paths.size(); ++i) {
                 Stmt s(th->h, QStringLiteral("ATTACH DATABASE ? AS f%1").arg(i), paths.at(i));
-                bindValue(s.get(), 1, paths.at(i));
+                // Read-only: BEGIN IMMEDIATE takes a read lock on it, and the commit leaves it alone.
+                bindValue(s.get(), 1, i < th->written ? paths.at(i) : readOnlyUri(paths.at(i)));
                 s.step();
             }
-            for (int i = 0; i < files.size(); ++i)
+            for (int i = 0; i < th->written; ++i)
                 if (isStagingFile(files.at(i)))
                     exec(th->h, paths.at(i),
                          QStringLiteral("PRAGMA %1.synchronous = OFF")
@@ -240,7 +292,7 @@ void Connection::transaction(const QStringList& fileNames, const std::function<v
         sqlite3* h = th->h;
         exec(h, paths.first(), QStringLiteral("BEGIN IMMEDIATE"));
         try {
-            Transaction t(h, paths);
+            Transaction t(h, paths, &th->statements);
             work(t);
             exec(h, paths.first(), QStringLiteral("COMMIT"));
         } catch (...) {
@@ -254,7 +306,7 @@ void Connection::transaction(const QStringList& fileNames, const std::function<v
     constexpr size_t kKeptTransactionHandles = 4;
     m_transactionHandles.insert(m_transactionHandles.begin(), th);
     if (m_transactionHandles.size() > kKeptTransactionHandles) m_transactionHandles.pop_back();
-    for (const QString& f : std::as_const(files))
+    for (const QString& f : written)
         notifyFileChanged(f);
 }
 
@@ -273,7 +325,11 @@ void bindAll(sqlite3_stmt* s, const QVariantList& params) {
 } // namespace
 
 sqlite3_stmt* Transaction::prepareBound(const QString& sql, const QVariantList& params) {
-    sqlite3_stmt* s = nullptr;
+    sqlite3_stmt* s = m_kept ? m_kept->take(sql) : nullptr;
+    if (s) {
+        bindAll(s, params);
+        return s;
+    }
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(m_h, utf8.constData(), static_cast<int>(utf8.size()), &s, nullptr) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
@@ -293,7 +349,7 @@ int Transaction::exec(const QString& sql, const QVariantList& params) {
         sqlite3_finalize(s);
         throw errorFor(rc, msg, pathFor(msg), QStringLiteral("Reading or writing"));
     }
-    sqlite3_finalize(s);
+    release(s);
     return sqlite3_changes(m_h);
 }
 
@@ -304,10 +360,28 @@ QVariantList Transaction::firstRow(const QString& sql, const QVariantList& param
     if (rc == SQLITE_ROW)
         for (int c = 0; c < sqlite3_column_count(s); ++c)
             row << columnValue(s, c);
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
-    sqlite3_finalize(s);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw errorFor(rc, msg, pathFor(msg), QStringLiteral("Reading"));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
+        sqlite3_finalize(s);
+        throw errorFor(rc, msg, pathFor(msg), QStringLiteral("Reading"));
+    }
+    release(s);
     return row;
+}
+
+void Transaction::release(sqlite3_stmt* s) {
+    constexpr qsizetype kKeptStatements = 64;
+    if (!m_kept || m_kept->size() >= kKeptStatements) {
+        sqlite3_finalize(s);
+        return;
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    const QString sql = QString::fromUtf8(sqlite3_sql(s));
+    if (m_kept->contains(sql))
+        sqlite3_finalize(s);
+    else
+        m_kept->insert(sql, s);
 }
 
 QVariant Transaction::scalar(const QString& sql, const QVariantList& params) {

@@ -22,6 +22,7 @@ class Table;
 class Transaction;
 namespace detail {
 struct FileHandle;
+struct FileStructure;
 struct ConnectionAccess;
 } // namespace detail
 
@@ -63,6 +64,11 @@ public:
     // A staging table (its definition says exclusive) is written without waiting for the disk,
     // here as through its cursor: it holds a copy that the work using it makes again.
     void transaction(const QStringList& fileNames, const std::function<void(Transaction&)>& work);
+    // The same, with more files that the work only reads: they too are locked against other
+    // writers from the start (after the files written), but opened read-only, so that committing
+    // waits for the disk only for the files written. A write into one of them fails (DbError).
+    void transaction(const QStringList& fileNames, const QStringList& readOnlyFiles,
+                     const std::function<void(Transaction&)>& work);
 
     // The definitions that opening a table file checks its fields against (none by default):
     // a file that lacks a field of its definition, or holds it with another type, is refused with
@@ -93,6 +99,9 @@ private:
     Definitions m_definitions;
     QHash<QString, std::weak_ptr<detail::FileHandle>> m_handles; // key: lower-case file name
     QHash<QString, std::shared_ptr<detail::FileHandle>> m_kept;  // the shared handles, kept for reuse
+    // The structure last read from each file (fields, indexes), reused while the file is the same.
+    QHash<QString, std::shared_ptr<const detail::FileStructure>> m_structures;
+    mutable QHash<QString, QString> m_tableFiles; // table name (lower case) -> its file, as last found
     struct TransactionHandle;
     std::vector<std::shared_ptr<TransactionHandle>> m_transactionHandles; // most recently used first
     QVector<Table*> m_cursors;
@@ -111,14 +120,19 @@ public:
 private:
     friend class Connection;
     friend class Table;
-    Transaction(sqlite3* h, QStringList paths) : m_h(h), m_paths(std::move(paths)) {}
+    using Statements = QHash<QString, sqlite3_stmt*>;
+    Transaction(sqlite3* h, QStringList paths, Statements* kept = nullptr)
+        : m_h(h), m_paths(std::move(paths)), m_kept(kept) {}
     // The file a failed statement concerns: the one holding the table the engine names, else
     // the first of the transaction.
     QString pathFor(const QString& engineMessage) const;
     // The statement prepared with its parameters bound; raises DbError naming the file.
     sqlite3_stmt* prepareBound(const QString& sql, const QVariantList& params);
+    // Done with a statement of prepareBound(): kept for the next use, or finalized.
+    void release(sqlite3_stmt* s);
     sqlite3* m_h;
     QStringList m_paths;
+    Statements* m_kept; // the handle's prepared statements by their text (null: none kept)
 };
 
 } // namespace db

@@ -87,6 +87,16 @@ struct FileIdentity {
 };
 FileIdentity fileIdentity(const QString& path);
 
+// What a handle read of a file's structure, for the next handle on the same, unchanged file.
+struct FileStructure {
+    FileIdentity identity;
+    int schemaVersion = -1;
+    QString tableName;
+    QVector<FieldDef> fields;
+    QVector<QVector<QString>> indexes;
+    QVector<bool> indexUnique;
+};
+
 // One SQLite handle on a table file, shared by the cursors and queries of a connection.
 struct FileHandle {
     QString fileName;

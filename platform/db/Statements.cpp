@@ -184,7 +184,8 @@ sqlite3* openHandle(const QString& path, int busyMs, bool create) {
         throw DbError(
             QStringLiteral("The table file \"%1\" cannot be found.").arg(QDir::toNativeSeparators(path)));
     sqlite3* h = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // URIs only for attaching files read-only: a path of a table file never starts with "file:".
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr) != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
         sqlite3_close_v2(h);
