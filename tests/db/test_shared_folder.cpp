@@ -724,3 +724,39 @@ TEST_F(SharedFolderTest, ACursorFindsItsPlaceFromTheRowItStandsOn) {
     EXPECT_TRUE(theirs->eof() && theirs->bof());
     EXPECT_EQ(theirs->recNo(), 0);
 }
+
+// Files a transaction only reads are held against other writers from its start to its end, and
+// cannot be written by it.
+TEST_F(SharedFolderTest, FilesATransactionOnlyReadsAreHeldButNotWritten) {
+    addPart(*parts(conn), QStringLiteral("P1"));
+    conn.transaction({kLines}, {kParts}, [&](Transaction& t) {
+        EXPECT_EQ(kindOf([&] { other.transaction({kParts}, [](Transaction& o) {
+                      o.exec(QStringLiteral("UPDATE Parts SET PaQty = 9"));
+                  }); }),
+                  DbError::Kind::InUse);
+        t.exec(QStringLiteral("INSERT INTO Lines (LiPaNo, LiSub) SELECT PaNo, PaQty FROM Parts"));
+    });
+    EXPECT_EQ(errorOf([&] {
+                  conn.transaction({kLines}, {kParts}, [](Transaction& t) {
+                      t.exec(QStringLiteral("INSERT INTO Lines (LiPaNo, LiSub) VALUES ('P2', 1)"));
+                      t.exec(QStringLiteral("UPDATE Parts SET PaQty = 9"));
+                  });
+              }).find("readonly") != std::string::npos,
+              true);
+    auto lines = std::make_unique<Table>(&conn);
+    lines->setTableName(kLines);
+    lines->open();
+    EXPECT_EQ(lines->recordCount(), 1); // the failed transaction wrote nothing
+    EXPECT_EQ(parts(other)->asInteger(QStringLiteral("PaQty")), 1);
+    // The same files as written and as read are locked once, as written.
+    conn.transaction({kParts}, {kParts, kLines}, [](Transaction& t) { t.exec(QStringLiteral("UPDATE Parts SET PaQty = 3")); });
+    EXPECT_EQ(parts(other)->asInteger(QStringLiteral("PaQty")), 3);
+}
+
+TEST_F(SharedFolderTest, ATableIsFoundInItsFileAlsoAfterTheFileWasRenamed) {
+    EXPECT_EQ(conn.fileForTable(QStringLiteral("parts")), kParts);
+    ASSERT_TRUE(QFile::rename(dir.filePath(kParts), dir.filePath(QStringLiteral("PARTS.ADT"))));
+    EXPECT_EQ(conn.fileForTable(QStringLiteral("Parts")), QStringLiteral("PARTS.ADT"));
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("PARTS.ADT"))));
+    EXPECT_NE(errorOf([&] { conn.fileForTable(QStringLiteral("Parts")); }), "no error");
+}
