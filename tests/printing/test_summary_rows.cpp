@@ -91,7 +91,7 @@ TEST_F(SummaryTest, PartyNamesByNumber) {
               {"O3", QVariant()},
               {"O3", "Second O3"}});
     writeRaw(schema::kConsFile, QStringLiteral("INSERT INTO Cons (CoNo, CoName) VALUES (?, ?)"),
-             {{"K1", "Acme Supply"}, {"K2  ", "Blank Tail"}});
+             {{"K1", "Acme Supply"}, {"K2  ", "Blank Tail"}, {QVariant(), "No Number"}, {"  ", "Blank Number"}});
     const QString longName = QStringLiteral("Fast Freight Lines of the North");        // 31 characters
     const QString blankAtCut = QStringLiteral("Slow Freight Lines of Sou     thern"); // cut at 30: blanks at the end
     const QString wideCut = QString(29, QChar(0xE9)) + QString::fromUcs4(U"\U0001F69A"); // 30, the last of two units
@@ -113,7 +113,7 @@ TEST_F(SummaryTest, PartyNamesByNumber) {
         {"B02", "O2", "K1  ", "C2", "First O2", "Acme Supply", QStringLiteral("Slow Freight Lines of Sou")},
         {"B03", "O3", "K2", "C3", "", "Blank Tail", wideCut},
         {"B04", "O9", "k1", "C4XXXXXXXXYY", "", "", QStringLiteral("Ten Wide")}, // unknown, case, over-long
-        {"B05", QVariant(), "   ", "C9", "", "", QString()},                     // empty, blank, unknown
+        {"B05", QVariant(), "   ", "C9", "", "", QString()}, // empty, blank (names no party, numbered or not), unknown
         {"B06", "O1  ", "K2", QVariant(), "First O1", "Blank Tail", QString()},
     };
     QList<QVariantList> bills;
