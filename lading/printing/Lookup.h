@@ -27,14 +27,19 @@ private:
     db::Table m_table;
 };
 
-// Readies a staging cursor for its run: closed, on file (when it names none), on conn (when it
-// has none), in stored order, opened exclusively and emptied.
-inline void openEmptied(db::Table& staging, db::Connection& conn, const QString& file) {
+// Readies a staging cursor for its run, closed: on file (when it names none), on conn (when it
+// has none), in stored order, to be opened exclusively.
+inline void readyClosed(db::Table& staging, db::Connection& conn, const QString& file) {
     staging.close();
     if (staging.tableName().isEmpty()) staging.setTableName(file);
     if (!staging.connection()) staging.setConnection(&conn);
     staging.setIndexFieldNames(QString());
     staging.setExclusive(true);
+}
+
+// Readies a staging cursor for its run (readyClosed), opened exclusively and emptied.
+inline void openEmptied(db::Table& staging, db::Connection& conn, const QString& file) {
+    readyClosed(staging, conn, file);
     staging.open();
     staging.zap();
 }

@@ -4,105 +4,130 @@
 #include "lading/printing/Lookup.h"
 #include "platform/db/Db.h"
 
-#include <QHash>
-
-#include <optional>
-
 namespace printing {
 
 namespace {
 
-// A number as the party files compare it: without trailing blanks.
-QString keyOf(const QString& number) {
-    qsizetype n = number.size();
-    while (n > 0 && number.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return number.left(n);
+// The range held no bill: what the run wrote is undone.
+struct NoRowsInRange {};
+
+QString tableOf(const QString& file) {
+    return db::quoteIdentifier(schema::find(file)->tableName);
 }
 
-// One field of the parties of a file, read for all parties at once (the first row of a number
-// wins, as a look-up by number finds it); a number not read so is looked up by itself.
-class PartyField {
-public:
-    PartyField(db::Connection& conn, const QString& file, const QString& order, const QString& key,
-               const QString& field)
-        : m_conn(conn), m_file(file), m_order(order), m_field(field) {
-        db::Query all(&conn);
-        all.add(QStringLiteral("Select %1, %2 From %3 Order By rowid").arg(key, field, file));
-        all.open();
-        for (all.first(); !all.eof(); all.next()) {
-            const QString k = keyOf(all.value(0).toString());
-            if (!k.isEmpty() && !m_known.contains(k)) m_known.insert(k, all.value(1).toString());
-        }
-    }
-    QString of(const QString& number) {
-        const QString key = keyOf(number);
-        auto it = m_known.constFind(key);
-        if (it == m_known.cend()) {
-            if (!m_lookup) m_lookup.emplace(m_conn, m_file, m_order);
-            it = m_known.insert(key, m_lookup->textOf(number, m_field));
-        }
-        return *it;
-    }
+int widthOf(const QString& file, const QString& field) {
+    for (const db::FieldDef& f : schema::find(file)->fields)
+        if (f.name == field) return f.width;
+    return 0;
+}
 
-private:
-    db::Connection& m_conn;
-    QString m_file, m_order, m_field;
-    std::optional<detail::Lookup> m_lookup; // opened for the first number not read above
-    QHash<QString, QString> m_known;
-};
+// The text fields of the report, as the bills' texts and the parties' names are copied into them.
+const char* const kTextFields[] = {"LaNo", "LaOrRef", "LaCoRef", "OrName", "CoName", "CaName"};
+
+// Rows whose texts are not as a text field stores them: longer than the field, with trailing
+// blanks, or empty rather than no value. Rare: only other programs write such texts.
+QString textsNotFitted() {
+    QStringList any;
+    for (const char* f : kTextFields) {
+        const QString field = QLatin1String(f);
+        any << QStringLiteral("length(%1) > %2 OR %1 GLOB '* ' OR %1 = ''")
+                   .arg(field)
+                   .arg(widthOf(schema::kRptSummaryFile, field));
+    }
+    return any.join(QStringLiteral(" OR "));
+}
+
+// Those texts as a text field stores them: cut to its width in characters, without trailing
+// blanks, empty as no value.
+QString fitTexts() {
+    QStringList sets;
+    for (const char* f : kTextFields) {
+        const QString field = QLatin1String(f);
+        sets << QStringLiteral("%1 = NULLIF(rtrim(substr(%1, 1, %2), ' '), '')")
+                    .arg(field)
+                    .arg(widthOf(schema::kRptSummaryFile, field));
+    }
+    return sets.join(QStringLiteral(", "));
+}
+
+// Dates not stored as a day written yyyy-MM-dd. Rare: only other programs write such dates.
+const QString kOddDates = QStringLiteral("LaDate IS NOT NULL AND NOT (date(LaDate) IS LaDate AND LaDate >= '0001')");
+
+// The name of the party a bill names by number (field of the bill, alias l): the first party in
+// stored order holding the number, compared without trailing blanks; a number longer than the
+// party's number field is looked for cut to that width when no party holds it whole. An empty or
+// blank number, or one that no party holds, names none. A party found without a name gives ''.
+QString partyName(const char* billField, const QString& file, const char* keyField, const char* nameField) {
+    const QString number = QStringLiteral("l.") + QLatin1String(billField);
+    const QString key = QStringLiteral("p.") + QLatin1String(keyField);
+    const QString first = QStringLiteral("(SELECT IFNULL(p.%1, '') FROM %2 p WHERE %3 = %4 COLLATE RTRIM AND %3 <> '' "
+                                         "ORDER BY p.rowid LIMIT 1)")
+                              .arg(QLatin1String(nameField), tableOf(file), key);
+    const int width = widthOf(file, QLatin1String(keyField));
+    return QStringLiteral("COALESCE(%1, CASE WHEN length(%2) > %3 THEN %4 END)")
+        .arg(first.arg(number), number)
+        .arg(width)
+        .arg(first.arg(QStringLiteral("substr(%1, 1, %2)").arg(number).arg(width)));
+}
+
+// Fills the report's table with one row per bill dated in the range (?3 to ?4, as stored), by date
+// then number; ?1 and ?2: the range as the rows carry it. Texts and dates are copied as stored.
+QString fillStatement() {
+    return QStringLiteral("INSERT INTO %1 (LaNo, LaDate, LaOrRef, LaCoRef, StartDate, EndDate, OrName, CoName, CaName) "
+                          "SELECT l.LaNo, l.LaDate, l.LaOrRef, l.LaCoRef, ?1, ?2, %2, %3, %4 FROM %5 l "
+                          "WHERE l.LaDate >= ?3 AND l.LaDate <= ?4 ORDER BY l.LaDate, l.LaNo")
+        .arg(tableOf(schema::kRptSummaryFile), partyName("LaOrNo", schema::kOriginsFile, "OrNo", "OrName"),
+             partyName("LaCoNo", schema::kConsFile, "CoNo", "CoName"),
+             partyName("LaCaNo", schema::kCarriersFile, "CaNo", "CaName"), tableOf(schema::kLadingFile));
+}
 
 } // namespace
 
 SummaryFill SummaryData::fill(const QDate& start, const QDate& end, db::Table& rptSummary) {
     SummaryFill result;
-    {
-        db::Query any(&m_conn);
-        any.add(QStringLiteral("Select LaNo From Lading Limit 1"));
-        any.open();
-        if (any.recordCount() == 0) return result;
-    }
-
-    db::Query bills(&m_conn);
-    bills.add(QStringLiteral("Select LaNo, LaDate, LaOrRef, LaCoRef, "));
-    bills.add(QStringLiteral("LaOrNo, LaCoNo, LaCaNo"));
-    bills.add(QStringLiteral("From Lading"));
-    bills.add(QStringLiteral("Where (LaDate >= :StartDate)"));
-    bills.add(QStringLiteral("and (LaDate <= :EndDate)"));
-    bills.add(QStringLiteral("Order By LaDate, LaNo"));
-    bills.bind(QStringLiteral(":StartDate"), start);
-    bills.bind(QStringLiteral(":EndDate"), end);
-    bills.open();
-    if (bills.recordCount() == 0) {
+    // The rows are written in one transaction over the bills, the parties and the report's table,
+    // which the cursor lets go of meanwhile.
+    const bool wasOpen = rptSummary.isOpen();
+    detail::readyClosed(rptSummary, m_conn, schema::kRptSummaryFile);
+    const QString rpt = tableOf(schema::kRptSummaryFile);
+    const QVariant from = start.isValid() ? QVariant(start) : QVariant();
+    const QVariant to = end.isValid() ? QVariant(end) : QVariant();
+    try {
+        m_conn.transaction(
+            {schema::kLadingFile, schema::kOriginsFile, schema::kConsFile, schema::kCarriersFile,
+             schema::kRptSummaryFile},
+            [&](db::Transaction& t) {
+                if (!t.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(tableOf(schema::kLadingFile)))
+                         .toBool())
+                    return;
+                t.exec(QStringLiteral("DELETE FROM %1").arg(rpt));
+                result.rows = t.exec(fillStatement(), {from, to, start, end});
+                if (result.rows == 0) throw NoRowsInRange{};
+                result.outcome = SummaryFill::Outcome::Filled;
+                t.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(rpt, fitTexts(), textsNotFitted()));
+                if (!t.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(rpt, kOddDates)).toBool())
+                    return;
+                // Each such date read as a cursor reads it.
+                db::Query dates(&m_conn);
+                dates.add(QStringLiteral("Select Distinct LaDate From Lading"));
+                dates.add(QStringLiteral("Where (LaDate >= :StartDate) and (LaDate <= :EndDate) and ") + kOddDates);
+                dates.bind(QStringLiteral(":StartDate"), start);
+                dates.bind(QStringLiteral(":EndDate"), end);
+                dates.open();
+                for (dates.first(); !dates.eof(); dates.next()) {
+                    const QDate day = dates.asDate(QStringLiteral("LaDate"));
+                    t.exec(QStringLiteral("UPDATE %1 SET LaDate = ? WHERE LaDate = ?").arg(rpt),
+                           {day.isValid() ? QVariant(day) : QVariant(), dates.value(0)});
+                }
+            });
+    } catch (const NoRowsInRange&) {
+        result.rows = 0;
         result.outcome = SummaryFill::Outcome::NoResults;
-        return result;
     }
-
-    PartyField origins(m_conn, schema::kOriginsFile, QStringLiteral("ORNO"), QStringLiteral("OrNo"),
-                       QStringLiteral("OrName"));
-    PartyField cons(m_conn, schema::kConsFile, QStringLiteral("CONO"), QStringLiteral("CoNo"), QStringLiteral("CoName"));
-    PartyField carriers(m_conn, schema::kCarriersFile, QStringLiteral("CANO"), QStringLiteral("CaNo"),
-                        QStringLiteral("CaName"));
-    detail::openEmptied(rptSummary, m_conn, schema::kRptSummaryFile);
-    db::Table::WriteBatch batch(rptSummary);
-    for (bills.first(); !bills.eof(); bills.next()) {
-        const auto bill = [&bills](const char* field) { return bills.asString(QLatin1String(field)); };
-        rptSummary.append();
-        rptSummary.setString(QStringLiteral("LaNo"), bill("LaNo"));
-        rptSummary.setDate(QStringLiteral("LaDate"), bills.asDate(QStringLiteral("LaDate")));
-        rptSummary.setString(QStringLiteral("LaOrRef"), bill("LaOrRef"));
-        rptSummary.setString(QStringLiteral("LaCoRef"), bill("LaCoRef"));
-        rptSummary.setDate(QStringLiteral("StartDate"), start);
-        rptSummary.setDate(QStringLiteral("EndDate"), end);
-        rptSummary.setString(QStringLiteral("OrName"), origins.of(bill("LaOrNo")));
-        rptSummary.setString(QStringLiteral("CoName"), cons.of(bill("LaCoNo")));
-        rptSummary.setString(QStringLiteral("CaName"), carriers.of(bill("LaCaNo")));
-        rptSummary.post();
-        ++result.rows;
+    if (result.outcome == SummaryFill::Outcome::Filled || wasOpen) {
+        rptSummary.open();
+        rptSummary.first();
     }
-    batch.commit();
-    rptSummary.first();
-    result.outcome = SummaryFill::Outcome::Filled;
     return result;
 }
 

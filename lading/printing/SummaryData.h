@@ -35,7 +35,8 @@ public:
     // RptSummary and fills it with one row per bill by date, then bill number; rptSummary: a cursor
     // on RptSummary.ADT (the file name is set here when empty), opened exclusively and left open on
     // the first row for the report; the caller closes it afterwards. Otherwise RptSummary is left as
-    // it was. A bill whose origin, consignee or carrier no longer exists gets that name empty.
+    // it was. A bill whose origin, consignee or carrier no longer exists, or names it with an empty
+    // or blank number, gets that name empty; a number held twice names the party stored first.
     // Failures of the data layer raise db::DbError with its message.
     SummaryFill fill(const QDate& start, const QDate& end, db::Table& rptSummary);
 
