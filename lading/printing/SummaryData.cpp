@@ -85,8 +85,8 @@ QString fillStatement() {
 
 SummaryFill SummaryData::fill(const QDate& start, const QDate& end, db::Table& rptSummary) {
     SummaryFill result;
-    // The rows are written in one transaction over the bills, the parties and the report's table,
-    // which the cursor lets go of meanwhile.
+    // The rows are written in one transaction over the report's table, which the cursor lets go
+    // of meanwhile, reading the bills and the parties.
     const bool wasOpen = rptSummary.isOpen();
     detail::readyClosed(rptSummary, m_conn, schema::kRptSummaryFile);
     const QString rpt = tableOf(schema::kRptSummaryFile);
@@ -94,8 +94,8 @@ SummaryFill SummaryData::fill(const QDate& start, const QDate& end, db::Table& r
     const QVariant to = end.isValid() ? QVariant(end) : QVariant();
     try {
         m_conn.transaction(
-            {schema::kLadingFile, schema::kOriginsFile, schema::kConsFile, schema::kCarriersFile,
-             schema::kRptSummaryFile},
+            {schema::kRptSummaryFile},
+            {schema::kLadingFile, schema::kOriginsFile, schema::kConsFile, schema::kCarriersFile},
             [&](db::Transaction& t) {
                 if (!t.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(tableOf(schema::kLadingFile)))
                          .toBool())
