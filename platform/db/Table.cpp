@@ -117,6 +117,7 @@ void Table::forceClose() {
     keepRows();
     m_fh.reset();
     m_rowids.clear();
+    m_listBase = 0;
     m_posOf.clear();
     m_posOfValid = false;
     m_listValid = false;
@@ -247,10 +248,10 @@ QString Table::whereFilter() const {
 
 void Table::keepRows() {
     m_kept.reset();
-    if (!m_exclusive || !m_openStamp.valid || !m_listValid || m_listGeneration != m_fh->generation ||
+    if (!m_exclusive || !m_openStamp.valid || !listCurrent() ||
         m_pendingRowid || m_state != State::Browse || !fileStamp(m_fh->path).sameAs(m_openStamp))
         return;
-    m_kept = KeptRows{m_openStamp, m_orderNames, filterKey(), std::move(m_rowids), {}, {}};
+    m_kept = KeptRows{m_openStamp, m_orderNames, filterKey(), std::move(m_rowids), m_listBase, {}, {}};
 }
 
 namespace {
@@ -324,7 +325,9 @@ void Table::takeKeptRows() {
         return;
     }
     const bool same = m_kept->stamp.sameAs(m_openStamp);
-    const bool placed = !same && !m_kept->written.empty() && oneWriteLater(m_kept->writtenFrom, m_openStamp);
+    // Rows are placed into a list of every row only.
+    const bool placed = !same && !m_kept->written.empty() && m_kept->base == 0 &&
+                        oneWriteLater(m_kept->writtenFrom, m_openStamp);
     if (same || placed) {
         m_rowids = std::move(m_kept->rowids);
         if (placed) {
@@ -336,6 +339,7 @@ void Table::takeKeptRows() {
                 return;
             }
         }
+        m_listBase = m_kept->base;
         m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
         m_posOf.clear();
         m_posOfValid = false;
@@ -368,7 +372,7 @@ void Table::standOnEnd(bool last) {
 bool Table::isEmpty() {
     requireOpen("count the records");
     m_fh->checkExternal();
-    if (listCurrent()) return m_rowids.empty();
+    if (listCurrent()) return listTotal() == 0;
     Stmt s(handle(), selectRowids(QStringLiteral("1")) + QStringLiteral(" LIMIT 1"), m_fh->path);
     if (m_filtered && !m_filterField.isEmpty() && !filterStored().isNull()) bindValue(s.get(), 1, filterStored());
     const bool any = s.step();
@@ -380,6 +384,7 @@ void Table::buildList() {
     Stmt s(handle(), selectRowids(QStringLiteral("rowid")) + orderBy(), m_fh->path);
     if (m_filtered && !m_filterField.isEmpty() && !filterStored().isNull()) bindValue(s.get(), 1, filterStored());
     m_rowids.clear();
+    m_listBase = 0;
     while (s.step())
         m_rowids.push_back(sqlite3_column_int64(s.get(), 0));
     m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
@@ -390,15 +395,56 @@ void Table::buildList() {
     ++m_listStamp;
 }
 
+void Table::buildTail() {
+    constexpr int kTail = 256; // a few screens of a grid
+    const bool bind = m_filtered && !m_filterField.isEmpty() && !filterStored().isNull();
+    // The count and the last rows as of one moment: in one read transaction, unless the cursor's
+    // handle is in one already (a write batch).
+    const bool own = sqlite3_get_autocommit(handle()) != 0;
+    if (own) exec(handle(), m_fh->path, QStringLiteral("BEGIN"));
+    std::vector<qint64> tail;
+    qint64 total = 0;
+    try {
+        Stmt count(handle(), selectRowids(QStringLiteral("count(*)")), m_fh->path);
+        if (bind) bindValue(count.get(), 1, filterStored());
+        if (count.step()) total = sqlite3_column_int64(count.get(), 0);
+        count.reset();
+        if (total > kTail) {
+            Stmt last(handle(), selectRowids(QStringLiteral("rowid")) + orderBy(true) + QStringLiteral(" LIMIT %1").arg(kTail),
+                      m_fh->path);
+            if (bind) bindValue(last.get(), 1, filterStored());
+            while (last.step())
+                tail.push_back(sqlite3_column_int64(last.get(), 0));
+        }
+        if (own) exec(handle(), m_fh->path, QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (own) sqlite3_exec(handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (total <= kTail || static_cast<qint64>(tail.size()) != kTail) {
+        buildList(); // few rows: all of them
+        return;
+    }
+    std::reverse(tail.begin(), tail.end());
+    m_rowids = std::move(tail);
+    m_listBase = static_cast<int>(total) - kTail;
+    m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
+    m_posOf.clear();
+    m_posOfValid = false;
+    m_listValid = true;
+    m_listGeneration = m_fh->generation;
+    ++m_listStamp;
+}
+
 qint64 Table::currentRowid() const {
     if (m_pendingRowid) return m_pendingRowid;
-    if (m_pos >= 0 && m_pos < static_cast<int>(m_rowids.size())) return m_rowids[m_pos];
+    if (m_pos >= m_listBase && m_pos < listTotal()) return m_rowids[static_cast<size_t>(m_pos - m_listBase)];
     return 0;
 }
 
 int Table::recNo() {
     if (!isOpen()) return 0;
-    ensureList();
+    if (!listCurrent() || m_pendingRowid) ensureList();
     return m_pos + 1;
 }
 
@@ -407,7 +453,7 @@ bool Table::listCurrent() const {
 }
 
 void Table::ensureList() {
-    if (listCurrent()) return;
+    if (fullListCurrent()) return;
     const qint64 current = currentRowid();
     m_pendingRowid = 0;
     const int oldPos = m_pos;
@@ -422,6 +468,11 @@ void Table::ensureList() {
 }
 
 int Table::positionOf(qint64 rowid) {
+    if (m_listBase > 0) {
+        const auto it = std::find(m_rowids.begin(), m_rowids.end(), rowid);
+        if (it != m_rowids.end()) return m_listBase + static_cast<int>(it - m_rowids.begin());
+        ensureList(); // not among the last rows: where is it?
+    }
     if (m_rowidsAscending) {
         const auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
         return it != m_rowids.end() && *it == rowid ? static_cast<int>(it - m_rowids.begin()) : -1;
@@ -439,7 +490,7 @@ int Table::positionOf(qint64 rowid) {
 void Table::moveTo(int pos) {
     m_pos = pos;
     m_rowLoaded = false;
-    m_eof = m_bof = m_rowids.empty();
+    m_eof = m_bof = listTotal() == 0;
     notifyRow();
 }
 
@@ -456,7 +507,8 @@ void Table::first() {
     requireOpen("go to the first record");
     checkBrowse();
     m_fh->checkExternal();
-    if (!listCurrent()) {
+    if (!fullListCurrent()) {
+        m_listValid = false;
         standOnEnd(false);
         return;
     }
@@ -469,21 +521,22 @@ void Table::last() {
     requireOpen("go to the last record");
     checkBrowse();
     m_fh->checkExternal();
-    if (!listCurrent()) {
-        standOnEnd(true);
-        return;
+    if (!listCurrent() || m_pendingRowid) {
+        m_pendingRowid = 0;
+        buildTail();
+        m_rowLoaded = false;
     }
     m_movingBack = true;
-    moveTo(static_cast<int>(m_rowids.size()) - 1);
+    moveTo(listTotal() - 1);
     m_eof = true;
 }
 
 void Table::next() {
     requireOpen("go to the next record");
     checkBrowse();
-    ensureList();
+    if (!listCurrent() || m_pendingRowid) ensureList();
     m_movingBack = false;
-    if (m_pos + 1 < static_cast<int>(m_rowids.size())) {
+    if (m_pos + 1 < listTotal()) {
         m_pos++;
         m_rowLoaded = false;
         m_bof = false;
@@ -497,7 +550,7 @@ void Table::next() {
 void Table::prior() {
     requireOpen("go to the previous record");
     checkBrowse();
-    ensureList();
+    if (!listCurrent() || m_pendingRowid || (m_pos > 0 && !listHolds(m_pos - 1))) ensureList();
     m_movingBack = true;
     if (m_pos > 0) {
         m_pos--;
@@ -513,8 +566,8 @@ void Table::prior() {
 int Table::recordCount() {
     requireOpen("count the records");
     m_fh->checkExternal();
-    ensureList();
-    return static_cast<int>(m_rowids.size());
+    if (!listCurrent() || m_pendingRowid) ensureList();
+    return listTotal();
 }
 
 void Table::refresh() {
@@ -618,14 +671,15 @@ void Table::loadRow() const {
         return;
     }
     if (!m_pendingRowid) {
-        const int n = static_cast<int>(m_rowids.size());
+        const int n = listTotal();
         const bool windowValid = m_winStamp == m_listStamp && m_winGeneration == m_fh->generation;
         if (!windowValid || m_pos < m_winStart || m_pos >= m_winStart + static_cast<int>(m_win.size())) {
-            const int start = m_movingBack ? std::max(0, m_pos - kWindow + 1) : m_pos;
+            const int start = m_movingBack ? std::max(m_listBase, m_pos - kWindow + 1) : m_pos;
             const int count = std::min(kWindow, n - start);
+            const qint64* ids = m_rowids.data() + (start - m_listBase);
             for (int i = 0; i < kWindow; ++i) {
                 if (i < count)
-                    sqlite3_bind_int64(m_winStmt, i + 1, m_rowids[start + i]);
+                    sqlite3_bind_int64(m_winStmt, i + 1, ids[i]);
                 else
                     sqlite3_bind_null(m_winStmt, i + 1);
             }
@@ -636,7 +690,7 @@ void Table::loadRow() const {
             // positions sorted the same way.
             std::array<std::pair<qint64, int>, kWindow> wanted;
             for (int i = 0; i < count; ++i)
-                wanted[static_cast<size_t>(i)] = {m_rowids[start + i], i};
+                wanted[static_cast<size_t>(i)] = {ids[i], i};
             std::sort(wanted.begin(), wanted.begin() + count);
             int next = 0;
             int rc;
@@ -739,11 +793,18 @@ bool Table::seekWhere(const QStringList& fields, const QVariantList& values, boo
     }
     const qint64 rowid = sqlite3_column_int64(st, 0);
     // The found row's position is read with the list, when it is needed.
-    const int p = listCurrent() ? positionOf(rowid) : -1;
-    if (listCurrent() && p < 0) {
-        sqlite3_reset(st);
-        return false;
+    int p = -1;
+    if (fullListCurrent()) {
+        p = positionOf(rowid);
+        if (p < 0) {
+            sqlite3_reset(st);
+            return false;
+        }
+    } else if (listCurrent()) {
+        const auto it = std::find(m_rowids.begin(), m_rowids.end(), rowid);
+        if (it != m_rowids.end()) p = m_listBase + static_cast<int>(it - m_rowids.begin());
     }
+    if (p < 0) m_listValid = false; // placed when next needed
     m_row.resize(m_fields.size());
     for (int c = 0; c < m_fields.size(); ++c)
         m_row[c] = columnValue(st, c + 1);
@@ -780,10 +841,10 @@ bool Table::locate(const QString& field1, const QVariant& value1, const QString&
 
 QVector<QVariant> Table::rowAt(int position) {
     requireOpen("read a record");
-    ensureList();
-    if (position < 0 || position >= static_cast<int>(m_rowids.size())) return {};
+    if (!listHolds(position) || m_pendingRowid) ensureList();
+    if (position < 0 || position >= listTotal()) return {};
     QVector<QVariant> row;
-    sqlite3_bind_int64(m_rowStmt, 1, m_rowids[static_cast<size_t>(position)]);
+    sqlite3_bind_int64(m_rowStmt, 1, m_rowids[static_cast<size_t>(position - m_listBase)]);
     const int rc = sqlite3_step(m_rowStmt);
     if (rc == SQLITE_ROW) {
         row.resize(m_fields.size());
@@ -803,7 +864,7 @@ Bookmark Table::bookmark() const {
 bool Table::gotoBookmark(Bookmark b) {
     requireOpen("go to a bookmark");
     checkBrowse();
-    ensureList();
+    if (!listCurrent() || m_pendingRowid) ensureList();
     const int p = positionOf(b);
     if (p < 0) return false;
     moveTo(p);
@@ -812,7 +873,7 @@ bool Table::gotoBookmark(Bookmark b) {
 
 bool Table::bookmarkValid(Bookmark b) {
     requireOpen("check a bookmark");
-    ensureList();
+    if (!listCurrent() || m_pendingRowid) ensureList();
     return positionOf(b) >= 0;
 }
 

@@ -198,9 +198,15 @@ private:
     void requireEditing(const QString& field) const;
     // The row ids of the active order are read only when a position is needed: first(), last()
     // and the searches stand on their row without them.
+    // A list may hold just the last rows of the order (a cursor shown from its end, as a grid
+    // shows the newest rows): then m_listBase is the position of its first row.
     bool listCurrent() const;
-    void ensureList();
+    bool fullListCurrent() const { return listCurrent() && m_listBase == 0; }
+    int listTotal() const { return m_listBase + static_cast<int>(m_rowids.size()); }
+    bool listHolds(int pos) const { return listCurrent() && pos >= m_listBase && pos < listTotal(); }
+    void ensureList(); // every position
     void buildList();
+    void buildTail(); // the count, and the row ids of the last rows only
     void standOnEnd(bool last); // first() or last() without the list
     QString selectRowids(const QString& what) const; // SELECT what FROM the table WHERE the filter
     void moveTo(int pos);
@@ -251,6 +257,7 @@ private:
     bool m_filtered = false;
 
     std::vector<qint64> m_rowids;
+    int m_listBase = 0;
     QHash<qint64, int> m_posOf; // built on demand
     bool m_posOfValid = false;
     bool m_listValid = false;
@@ -295,6 +302,7 @@ private:
         FileStamp stamp;
         QString order, filter;
         std::vector<qint64> rowids;
+        int base = 0;                // a list of the last rows only: the position of its first
         FileStamp writtenFrom;       // rowsWrittenWhileClosed()
         std::vector<qint64> written;
     };

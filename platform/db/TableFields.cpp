@@ -261,7 +261,7 @@ DbError deletedMeanwhile(const QString& file) {
 void Table::edit() {
     requireOpen("edit a record");
     if (m_state == State::Edit || m_state == State::Insert) return;
-    if (!m_pendingRowid) ensureList(); // a row found without the list is edited by its id
+    if (!m_pendingRowid && !listCurrent()) ensureList(); // a row found without the list is edited by its id
     const qint64 rowid = currentRowid();
     if (!rowid) throw DbError(QStringLiteral("There is no record to edit in \"%1\".").arg(m_fileName));
     // The edit starts from the row as the file holds it now, not as it was read some time ago.
@@ -452,7 +452,7 @@ bool Table::reloadKeepingEdits() {
 bool Table::refreshRow() {
     requireOpen("read a record again");
     if (m_state != State::Browse) return true;
-    if (!m_pendingRowid) ensureList();
+    if (!m_pendingRowid && !listCurrent()) ensureList();
     const qint64 rowid = currentRowid();
     if (!rowid) return true;
     QVector<QVariant> fresh;

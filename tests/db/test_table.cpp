@@ -580,3 +580,91 @@ TEST_F(DbTest, ChangesByAnotherProgramAndDisconnect) {
     EXPECT_FALSE(t.isOpen());
     EXPECT_THROW(t.first(), DbError);
 }
+
+// A cursor shown from its end reads just the last rows of its order; every way of moving, reading
+// by position, finding and writing gives what a cursor holding every position gives.
+TEST_F(DbTest, ACursorShownFromItsEndBehavesAsOneThatReadAllItsRows) {
+    constexpr int kRows = 700; // more than the last rows a cursor reads from its end
+    {
+        Table t(&conn);
+        t.setTableName(QStringLiteral("Parts.adt"));
+        t.open();
+        Table::WriteBatch batch(t);
+        for (int i = 0; i < kRows; ++i) // names in another order than numbers, some twice
+            addPart(t, QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("N%1").arg((i * 7) % 500, 3, 10, QLatin1Char('0')),
+                    i % 2);
+        batch.commit();
+    }
+    for (const QString& order : {QStringLiteral("PaNo"), QStringLiteral("PaName;PaQty")}) {
+        SCOPED_TRACE(order.toStdString());
+        Table all(&conn), t(&conn);
+        for (Table* c : {&all, &t}) {
+            c->setTableName(QStringLiteral("Parts.adt"));
+            c->setIndexFieldNames(order);
+            c->open();
+        }
+        const QStringList expected = walk(all);
+        const int rows = int(expected.size()); // one fewer on the second round
+        ASSERT_GE(rows, kRows - 1);
+        const auto at = [&](int recNo) { return expected.at(recNo - 1).toStdString(); };
+        // Backwards from the end across the rows read first, to the first row.
+        t.last();
+        EXPECT_TRUE(t.eof());
+        EXPECT_EQ(t.recordCount(), rows);
+        for (int n = rows; n >= 1; --n) {
+            ASSERT_EQ(t.recNo(), n);
+            ASSERT_EQ(t.asString(QStringLiteral("PaNo")).toStdString(), at(n));
+            t.prior();
+        }
+        EXPECT_TRUE(t.bof());
+        // By position, near the end and far from it, each read afresh from the end.
+        for (const int pos : {rows - 1, rows - 200, 3, rows - 1}) {
+            t.last();
+            EXPECT_EQ(t.rowAt(pos).value(0).toString().toStdString(), at(pos + 1));
+        }
+        // Found rows and bookmarks far from the end.
+        t.last();
+        ASSERT_TRUE(t.locate(QStringLiteral("PaNo"), QStringLiteral("P0005")));
+        EXPECT_EQ(t.recNo(), int(expected.indexOf(QStringLiteral("P0005"))) + 1);
+        const Bookmark far = t.bookmark();
+        t.last();
+        ASSERT_TRUE(t.gotoBookmark(far));
+        EXPECT_EQ(t.asString(QStringLiteral("PaNo")), QStringLiteral("P0005"));
+        // Edited and deleted near the end; another cursor's insert seen at the end.
+        t.last();
+        t.prior();
+        const QString second = t.asString(QStringLiteral("PaNo"));
+        t.edit();
+        t.setInteger(QStringLiteral("PaCount"), 42);
+        t.post();
+        EXPECT_EQ(t.asString(QStringLiteral("PaNo")), second);
+        EXPECT_EQ(t.asInteger(QStringLiteral("PaCount")), 42);
+        t.last();
+        t.deleteRecord();
+        EXPECT_EQ(t.recordCount(), rows - 1);
+        addPart(all, QStringLiteral("Z9999"), QStringLiteral("ZZZ"), 9);
+        t.last();
+        EXPECT_EQ(t.asString(QStringLiteral("PaNo")), QStringLiteral("Z9999"));
+        EXPECT_EQ(t.recNo(), rows);
+        t.deleteRecord();
+    }
+    // Filtered: the count and the last rows of just the rows that pass.
+    Table all(&conn);
+    all.setTableName(QStringLiteral("Parts.adt"));
+    all.open();
+    const int passing = int(walk(all, QStringLiteral("PaQty")).count(QStringLiteral("1")));
+    ASSERT_GT(passing, 256);
+    Table t(&conn);
+    t.setTableName(QStringLiteral("Parts.adt"));
+    t.setIndexFieldNames(QStringLiteral("PaNo"));
+    t.setFilter(QStringLiteral("PaQty"), 1);
+    t.setFiltered(true);
+    t.open();
+    t.last();
+    EXPECT_EQ(t.recordCount(), passing);
+    EXPECT_EQ(t.recNo(), passing);
+    int walked = 0;
+    for (; !t.bof(); t.prior())
+        walked += t.asInteger(QStringLiteral("PaQty")) == 1 ? 1 : 1000;
+    EXPECT_EQ(walked, passing); // each row once, every one passing
+}
