@@ -47,7 +47,7 @@ private:
     QHash<QString, db::FileStamp> m_stamps; // file name -> stamp when the list was last made
     std::vector<qint64> m_written;
     db::FileStamp m_listBefore;
-    bool m_logsInPlace = false; // the last run found or made every log
+    bool m_logsInPlace = true; // as they are but for the first run ever or after an older program
 };
 
 } // namespace bills

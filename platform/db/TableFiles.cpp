@@ -145,25 +145,48 @@ void shareWithFolderGroup(const QString& path) {
 
 } // namespace
 
+namespace {
+
+// The statements that make the table of a definition and its indexes, as a new file keeps them.
+QStringList definitionStatements(const TableDef& def) {
+    QStringList cols;
+    for (const FieldDef& f : def.fields)
+        cols << columnDefinition(f);
+    QStringList statements{
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(def.tableName), cols.join(QStringLiteral(", ")))};
+    for (const OrderDef& o : def.orders)
+        statements << createIndexStatement(o, def.tableName, o.unique);
+    return statements;
+}
+
+// The file holds its table and indexes exactly as a new file of the definition would (the data
+// layer's own tables aside): nothing to bring up to date.
+bool madeAsDefined(sqlite3* h, const QString& path, const TableDef& def) {
+    Stmt s(h,
+           QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('table', 'index') AND sql IS NOT NULL "
+                          "AND tbl_name NOT LIKE '\\_wb\\_%' ESCAPE '\\' ORDER BY rowid"),
+           path);
+    QStringList found;
+    while (s.step())
+        found << columnText(s.get(), 0);
+    return found == definitionStatements(def);
+}
+
+} // namespace
+
 void createTableFile(const QString& path, const TableDef& def, const QString& password) {
     if (QFileInfo::exists(path))
         throw DbError(
             QStringLiteral("The table file \"%1\" already exists.").arg(QDir::toNativeSeparators(path)));
     sqlite3* h = openHandle(path, 1000, true);
     try {
-        QStringList cols;
-        for (const FieldDef& f : def.fields)
-            cols << columnDefinition(f);
         // A new file needs no journal: on failure it is removed; it is flushed once when complete.
         exec(h, path, QStringLiteral("PRAGMA journal_mode=OFF"));
         exec(h, path, QStringLiteral("PRAGMA synchronous=OFF"));
         exec(h, path, QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
         exec(h, path, QStringLiteral("BEGIN"));
-        exec(h, path,
-             QStringLiteral("CREATE TABLE %1 (%2)")
-                 .arg(quoteIdentifier(def.tableName), cols.join(QStringLiteral(", "))));
-        for (const OrderDef& o : def.orders)
-            exec(h, path, createIndexStatement(o, def.tableName, o.unique));
+        for (const QString& statement : definitionStatements(def))
+            exec(h, path, statement);
         if (def.password || !password.isEmpty()) {
             exec(h, path,
                  QStringLiteral("CREATE TABLE %1 (key TEXT PRIMARY KEY, value TEXT)")
@@ -301,6 +324,10 @@ QVector<DuplicateKey> upgradeTableFile(const QString& path, const TableDef& def,
     const QString file = fileLabel(path);
     QVector<DuplicateKey> duplicates;
     try {
+        if (madeAsDefined(h, path, def)) {
+            sqlite3_close_v2(h);
+            return duplicates;
+        }
         FileState st = readState(h, path);
         checkFields(def, st.fields, file);
         bool work = !st.textCompareTrimmed;
