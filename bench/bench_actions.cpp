@@ -4,7 +4,8 @@
 //                        the data version), the bill cursors opened, the bill list shown
 //   Startup/BareSql      the twelve files opened and their tables read, the version read, the
 //                        windowed SELECT of the list's last 50 rows
-//   BillOpen/Program     Select on the list: the bill found, its lines restricted, totals made
+//   BillOpen/Program     Select on the list's row that the grid shows: the bill found, its lines
+//                        restricted, totals made
 //   BillOpen/BareSql     the bill's row and its lines read by number
 //   Sort/Program         a click on "Carrier Name" (then on "Lading Number"): the list's order
 //                        changed and the 50 rows a screen shows read
@@ -142,6 +143,7 @@ void BillOpen_Program(benchmark::State& state) {
         session.ladLU.last();
         for (int i = 0; i < 1 + n++ % 40; ++i)
             session.ladLU.prior();
+        benchmark::DoNotOptimize(session.ladLU.asString(QStringLiteral("LaNo"))); // on the screen, as the grid read it
         state.ResumeTiming();
         if (!session.list.select()) state.SkipWithError("the bill did not open");
     }

@@ -246,10 +246,15 @@ void BillEditorLogic::openBill(const QString& number, int lastSubNo) {
     if (!m_cur.lading.isOpen()) m_cur.lading.open();
     if (!m_cur.lading.locate(kLaNo, number)) throw db::DbError(missingBill(number));
     db::Table& detail = m_cur.detail;
-    detail.close();
-    detail.setFilter(kDeLaNo, number); // the number as data: quotes and line breaks in it are just characters
-    detail.setFiltered(true);
-    detail.open();
+    if (detail.isOpen() && detail.state() == db::Table::State::Browse && detail.filtered() &&
+        detail.filterField().compare(kDeLaNo, Qt::CaseInsensitive) == 0) {
+        detail.setFilter(kDeLaNo, number); // the lines of another bill, on the same cursor
+    } else {
+        detail.close();
+        detail.setFilter(kDeLaNo, number); // the number as data: quotes and line breaks in it are just characters
+        detail.setFiltered(true);
+        detail.open();
+    }
     if (lastSubNo < 0) {
         detail.last();
         lastSubNo = detail.isEmpty() ? 0 : static_cast<int>(detail.asInteger(kDeSubNo));
