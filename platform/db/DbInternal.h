@@ -6,6 +6,7 @@
 #include "platform/db/Db.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -111,6 +112,9 @@ struct FileHandle {
     QVector<bool> indexUnique;         // per index: each key at most once
     QString passwordRecord;            // "salt$digest" or empty
     sqlite3_stmt* versionStmt = nullptr;
+    // Prepared statements kept with the handle for the next cursor or query that runs the same
+    // text; taken out while in use.
+    QHash<QByteArray, sqlite3_stmt*> keptStatements;
     FileIdentity identity;  // of the file when the handle was opened
     int schemaVersion = -1; // of the file when its structure was read
     sqlite3_stmt* schemaStmt = nullptr;
@@ -128,6 +132,10 @@ struct FileHandle {
     int readSchemaVersion();
     // The path still names the file this handle opened, with the structure it read.
     bool stillCurrent();
+    // A statement of one SQL statement on this handle, prepared or kept (DbError when it cannot
+    // be prepared); give() hands it back when done.
+    sqlite3_stmt* take(const QByteArray& sql);
+    void give(sqlite3_stmt* s);
 };
 
 // The column of a field as a new table file declares it (texts compare without trailing blanks).

@@ -64,9 +64,26 @@ QString Query::fileName() const {
 }
 
 namespace {
+// A query's statement on its file's handle, handed back to the handle when done.
 struct PreparedQuery {
     std::shared_ptr<detail::FileHandle> fh;
-    std::unique_ptr<Stmt> stmt;
+    sqlite3_stmt* s = nullptr;
+    PreparedQuery() = default;
+    PreparedQuery(PreparedQuery&& o) noexcept : fh(std::move(o.fh)), s(std::exchange(o.s, nullptr)) {}
+    PreparedQuery(const PreparedQuery&) = delete;
+    PreparedQuery& operator=(const PreparedQuery&) = delete;
+    ~PreparedQuery() {
+        if (s) fh->give(s);
+    }
+    sqlite3_stmt* get() const { return s; }
+    bool step() {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(fh->h));
+        sqlite3_reset(s);
+        failWith(rc, msg, fh->path, QStringLiteral("Reading or writing"));
+    }
 };
 
 PreparedQuery prepareQuery(Connection* conn, const QString& fileName, QString sql,
@@ -81,10 +98,10 @@ PreparedQuery prepareQuery(Connection* conn, const QString& fileName, QString sq
                                        QRegularExpression::CaseInsensitiveOption),
                     quoteIdentifier(q.fh->tableName));
     }
-    q.stmt = std::make_unique<Stmt>(q.fh->h, sql, q.fh->path);
+    q.s = q.fh->take(sql.toUtf8());
     for (const auto& p : params) {
-        const int i = sqlite3_bind_parameter_index(q.stmt->get(), p.first.toUtf8().constData());
-        if (i > 0) bindValue(q.stmt->get(), i, p.second);
+        const int i = sqlite3_bind_parameter_index(q.s, p.first.toUtf8().constData());
+        if (i > 0) bindValue(q.s, i, p.second);
     }
     return q;
 }
@@ -94,7 +111,7 @@ void Query::open() {
     close();
     const QString file = fileName();
     PreparedQuery q = prepareQuery(m_conn, file, sql(), m_params);
-    sqlite3_stmt* s = q.stmt->get();
+    sqlite3_stmt* s = q.get();
     const int n = sqlite3_column_count(s);
     for (int c = 0; c < n; ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(s, c));
@@ -104,7 +121,7 @@ void Query::open() {
         if (!decl) m_colDefs.last().type = FieldType::Memo;
     }
     m_sourceTable = q.fh->tableName;
-    while (q.stmt->step()) {
+    while (q.step()) {
         QVector<QVariant> row(n);
         for (int c = 0; c < n; ++c)
             row[c] = columnValue(s, c);
@@ -118,8 +135,8 @@ int Query::execute() {
     close();
     const QString file = fileName();
     PreparedQuery q = prepareQuery(m_conn, file, sql(), m_params);
-    const bool readOnly = sqlite3_stmt_readonly(q.stmt->get()) != 0;
-    while (q.stmt->step()) {
+    const bool readOnly = sqlite3_stmt_readonly(q.get()) != 0;
+    while (q.step()) {
     }
     const int changed = readOnly ? 0 : sqlite3_changes(q.fh->h);
     if (!readOnly) ConnectionAccess::notifyFileChanged(*m_conn, file);

@@ -72,21 +72,17 @@ void Table::open() {
         QStringList cols;
         for (const FieldDef& f : m_fields)
             cols << quoteIdentifier(f.name);
-        const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
-                                   .arg(cols.join(QStringLiteral(",")), m_sqlName)
-                                   .toUtf8();
-        if (sqlite3_prepare_v2(handle(), sql.constData(), -1, &m_rowStmt, nullptr) != SQLITE_OK)
-            fail(handle(), fh->path, QStringLiteral("Opening"));
+        m_rowStmt = fh->take(
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(QStringLiteral(",")), m_sqlName).toUtf8());
         QStringList marks;
         for (int i = 1; i <= kWindow; ++i)
             marks << QStringLiteral("?%1").arg(i);
-        const QByteArray winSql =
-            QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
-                .arg(cols.join(QStringLiteral(",")), m_sqlName, marks.join(QLatin1Char(',')))
-                .toUtf8();
-        if (sqlite3_prepare_v2(handle(), winSql.constData(), -1, &m_winStmt, nullptr) != SQLITE_OK)
-            fail(handle(), fh->path, QStringLiteral("Opening"));
+        m_winStmt = fh->take(QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
+                                 .arg(cols.join(QStringLiteral(",")), m_sqlName, marks.join(QLatin1Char(',')))
+                                 .toUtf8());
     } catch (...) {
+        fh->give(m_rowStmt);
+        m_rowStmt = nullptr;
         m_fh.reset();
         throw;
     }
@@ -106,12 +102,11 @@ void Table::close() {
 
 void Table::forceClose() {
     if (m_state == State::Inactive) return;
-    sqlite3_finalize(m_rowStmt);
-    m_rowStmt = nullptr;
-    sqlite3_finalize(m_insertStmt);
-    m_insertStmt = nullptr;
-    sqlite3_finalize(m_winStmt);
-    m_winStmt = nullptr;
+    // The statements stay with the file's handle for the next cursor.
+    for (sqlite3_stmt** s : {&m_rowStmt, &m_insertStmt, &m_winStmt}) {
+        m_fh->give(*s);
+        *s = nullptr;
+    }
     m_win.clear();
     dropSeekStatements();
     keepRows();
@@ -132,7 +127,7 @@ void Table::forceClose() {
 
 void Table::dropSeekStatements() {
     for (sqlite3_stmt* st : std::as_const(m_seekStmts))
-        sqlite3_finalize(st);
+        m_fh ? m_fh->give(st) : void(sqlite3_finalize(st));
     m_seekStmts.clear();
 }
 
@@ -778,9 +773,7 @@ bool Table::seekWhere(const QStringList& fields, const QVariantList& values, boo
         const QString sql =
             QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3%4 LIMIT 1")
                 .arg(cols.join(QLatin1Char(',')), m_sqlName, conds.join(QStringLiteral(" AND ")), orderBy());
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(handle(), utf8.constData(), -1, &st, nullptr) != SQLITE_OK)
-            fail(handle(), m_fh->path, QStringLiteral("Searching"));
+        st = m_fh->take(sql.toUtf8());
         m_seekStmts.insert(shape, st);
     }
     for (int i = 0; i < binds.size(); ++i)

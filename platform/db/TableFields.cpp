@@ -303,9 +303,7 @@ qint64 Table::writeBuffer(sqlite3* h, const QString& path) {
             own = std::make_unique<Stmt>(h, prepare(), path);
             st = own->get();
         } else if (!st) {
-            const QByteArray sql = prepare().toUtf8();
-            if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &m_insertStmt, nullptr) != SQLITE_OK)
-                fail(h, path, QStringLiteral("Preparing a statement"));
+            m_insertStmt = m_fh->take(prepare().toUtf8());
             st = m_insertStmt;
         }
         for (int i = 0; i < m_fields.size(); ++i)

@@ -33,6 +33,8 @@ FileIdentity fileIdentity(const QString& path) {
 }
 
 FileHandle::~FileHandle() {
+    for (sqlite3_stmt* s : std::as_const(keptStatements))
+        sqlite3_finalize(s);
     sqlite3_finalize(versionStmt);
     sqlite3_finalize(schemaStmt);
     if (h) sqlite3_close_v2(h);
@@ -100,6 +102,31 @@ void FileHandle::checkExternal() {
     sqlite3_reset(versionStmt);
     if (dataVersion != -1 && v != dataVersion) ++generation;
     dataVersion = v;
+}
+
+sqlite3_stmt* FileHandle::take(const QByteArray& sql) {
+    if (sqlite3_stmt* s = keptStatements.take(sql)) return s;
+    sqlite3_stmt* s = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &s, &tail) != SQLITE_OK)
+        fail(h, path, QStringLiteral("Preparing a statement"));
+    if (tail && QByteArray(tail).trimmed().size() > 0) {
+        sqlite3_finalize(s);
+        throw DbError(QStringLiteral("Only one statement at a time may run on \"%1\".").arg(fileLabel(path)));
+    }
+    return s;
+}
+
+void FileHandle::give(sqlite3_stmt* s) {
+    constexpr qsizetype kKept = 64;
+    if (!s) return;
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    const QByteArray sql(sqlite3_sql(s));
+    if (keptStatements.size() >= kKept || keptStatements.contains(sql))
+        sqlite3_finalize(s);
+    else
+        keptStatements.insert(sql, s);
 }
 
 int FileHandle::readSchemaVersion() {
