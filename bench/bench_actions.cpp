@@ -187,7 +187,9 @@ void Sort_BareWalk(benchmark::State& state) {
     }
 }
 
-// Each run deletes the next thousand bills from the top of the list.
+// Each run deletes the next thousand bills from the top of the list (the program's runs from
+// the first thousand on, the bare SQL's from the fiftieth: never bills deleted before, also over
+// repetitions).
 QStringList thousandBills(int run) {
     QStringList numbers;
     for (int i = 0; i < 1000; ++i)
@@ -213,7 +215,7 @@ void Delete1000_Program(benchmark::State& state) {
     ui::Dialogs::install(&yes);
     bills::BillSession session(f.conn);
     if (!session.start() || !session.list.open()) state.SkipWithError("start-up failed");
-    int run = 0;
+    static int run = 0;
     for (auto _ : state) {
         if (!session.list.deleteBills(thousandBills(run++)) || !session.list.isShown())
             state.SkipWithError("not deleted");
@@ -225,7 +227,7 @@ void Delete1000_Program(benchmark::State& state) {
 
 void Delete1000_BareSql(benchmark::State& state) {
     Fixture& f = fixture();
-    int run = 10;
+    static int run = 50;
     for (auto _ : state) {
         const QString json = QString::fromUtf8(
             QJsonDocument(QJsonArray::fromStringList(thousandBills(run++))).toJson(QJsonDocument::Compact));
