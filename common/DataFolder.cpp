@@ -166,14 +166,17 @@ QString duplicatesWarning(const QVector<db::DuplicateKey>& keys) {
 
 } // namespace
 
-DataFolderCheck checkDataFolder(const QString& dir) {
+namespace {
+
+DataFolderCheck checkTables(const QString& dir,
+                            const std::function<QVector<db::DuplicateKey>(const db::TableDef&)>& upgrade) {
     DataFolderCheck check;
     const QDir folder(dir);
     for (const db::TableDef& def : schema::allTables()) {
         const QString path = folder.filePath(def.fileName);
         if (!QFileInfo(path).isFile()) continue;
         try {
-            const QVector<db::DuplicateKey> keys = db::upgradeTableFile(path, def);
+            const QVector<db::DuplicateKey> keys = upgrade(def);
             if (!keys.isEmpty()) check.warnings << duplicatesWarning(keys);
         } catch (const db::DbError& e) {
             switch (e.kind()) {
@@ -189,4 +192,16 @@ DataFolderCheck checkDataFolder(const QString& dir) {
         }
     }
     return check;
+}
+
+} // namespace
+
+DataFolderCheck checkDataFolder(const QString& dir) {
+    return checkTables(dir, [&](const db::TableDef& def) {
+        return db::upgradeTableFile(QDir(dir).filePath(def.fileName), def);
+    });
+}
+
+DataFolderCheck checkDataFolder(db::Connection& conn) {
+    return checkTables(conn.connectPath(), [&](const db::TableDef& def) { return conn.upgradeTableFile(def); });
 }

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Connection;
+}
+
 // Creates a complete new data folder in dir (the folder itself is created when missing):
 // every table file of the schema, the fixed rows and the "logos" sub-folder.
 //
@@ -37,3 +41,5 @@ struct DataFolderCheck {
 // file that holds such a number more than once keeps a plain index and is reported each time
 // until the extra records are gone. A file another program holds is left for the next start.
 DataFolderCheck checkDataFolder(const QString& dir);
+// The same through a connection to the folder: the files found up to date stay open in it.
+DataFolderCheck checkDataFolder(db::Connection& conn);

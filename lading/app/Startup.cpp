@@ -125,7 +125,10 @@ bool Startup::checkFiles() const {
 }
 
 bool Startup::checkTableFiles() const {
-    const DataFolderCheck check = checkDataFolder(m_ctx.DataDir.get());
+    // Through the program's connection when it is the data folder's: the files stay open for it.
+    const QString dir = m_ctx.DataDir.get();
+    const bool connected = m_conn.isConnected() && QDir(m_conn.connectPath()) == QDir(dir);
+    const DataFolderCheck check = connected ? checkDataFolder(m_conn) : checkDataFolder(dir);
     if (!check.error.isEmpty()) {
         ui::dialogs().error(check.error);
         return false;

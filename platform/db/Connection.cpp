@@ -91,6 +91,17 @@ QString Connection::fileForTable(const QString& tableName) const {
                       .arg(t, QDir::toNativeSeparators(m_path)));
 }
 
+namespace {
+
+// The file keeps a table password check (the data layer's own table _wb_meta).
+bool hasPasswordCheck(FileHandle& fh) {
+    Stmt s(fh.h, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(QLatin1String(kMetaTable)),
+           fh.path);
+    return s.step();
+}
+
+} // namespace
+
 std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName, bool exclusive) {
     if (!m_connected) throw DbError(QStringLiteral("The database is not connected."));
     const QString key = fileName.toLower();
@@ -134,9 +145,16 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
         fh->indexes = known->indexes;
         fh->indexUnique = known->indexUnique;
     } else {
-        fh->readStructure();
-        if (m_definitions)
-            if (const TableDef* def = m_definitions(fileName)) checkFields(*def, fh->fields, fileName);
+        const TableDef* def = m_definitions ? m_definitions(fileName) : nullptr;
+        // A file made as its definition makes it holds what the definition says (a protected one
+        // aside: its password is read with the structure).
+        if (def && !def->password && madeAsDefined(fh->h, fh->path, *def) && !hasPasswordCheck(*fh)) {
+            takeStructure(*fh, *def);
+            fh->madeAs = def;
+        } else {
+            fh->readStructure();
+            if (def) checkFields(*def, fh->fields, fileName);
+        }
         if (version != -1 && fh->identity.valid && fh->passwordRecord.isEmpty())
             m_structures.insert(key, std::make_shared<const FileStructure>(FileStructure{
                                          fh->identity, version, fh->tableName, fh->fields, fh->indexes,
@@ -149,6 +167,21 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
     m_handles.insert(key, fh);
     if (!exclusive) m_kept.insert(key, fh);
     return fh;
+}
+
+QVector<DuplicateKey> Connection::upgradeTableFile(const TableDef& def) {
+    try {
+        const auto fh = acquire(def.fileName, false);
+        // Nothing to do: the handle stays for the cursors.
+        if (fh->madeAs == &def || madeAsDefined(fh->h, fh->path, def)) return {};
+    } catch (const DbError&) {
+        // found again below, as bringing it up to date finds it
+    }
+    const QString key = def.fileName.toLower();
+    m_kept.remove(key); // read afresh after the upgrade
+    m_structures.remove(key);
+    m_transactionHandles.clear();
+    return db::upgradeTableFile(filePath(def.fileName), def, m_busyMs);
 }
 
 bool Connection::isStagingFile(const QString& fileName) const {

@@ -80,6 +80,11 @@ public:
     // A staging table: opened exclusively, its rows made again by the work that uses it.
     bool isStagingFile(const QString& fileName) const;
 
+    // Brings a table file up to date with its definition (see upgradeTableFile in DbTypes.h). A
+    // file that is as its definition makes it is only looked at, through the handle that the
+    // connection then keeps for its cursors.
+    QVector<DuplicateKey> upgradeTableFile(const TableDef& def);
+
     // Removes every row of a table file that no cursor of this connection has open.
     void zapFile(const QString& fileName);
 

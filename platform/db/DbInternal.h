@@ -118,6 +118,7 @@ struct FileHandle {
     FileIdentity identity;  // of the file when the handle was opened
     int schemaVersion = -1; // of the file when its structure was read
     sqlite3_stmt* schemaStmt = nullptr;
+    const TableDef* madeAs = nullptr; // the definition the file was found made as, when it was
 
     FileHandle() = default;
     FileHandle(const FileHandle&) = delete;
@@ -137,6 +138,13 @@ struct FileHandle {
     sqlite3_stmt* take(const QByteArray& sql);
     void give(sqlite3_stmt* s);
 };
+
+// The file holds its table and indexes exactly as a new file of the definition would (the data
+// layer's own tables aside).
+bool madeAsDefined(sqlite3* h, const QString& path, const TableDef& def);
+// The structure a handle would read from a file made as defined, without reading it: the table,
+// its fields, its indexes (as the engine lists them: the last made first).
+void takeStructure(FileHandle& fh, const TableDef& def);
 
 // The column of a field as a new table file declares it (texts compare without trailing blanks).
 QString columnDefinition(const FieldDef& f);

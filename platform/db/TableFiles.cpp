@@ -129,6 +129,45 @@ void FileHandle::give(sqlite3_stmt* s) {
         keptStatements.insert(sql, s);
 }
 
+// The statements that make the table of a definition and its indexes, as a new file keeps them.
+QStringList definitionStatements(const TableDef& def) {
+    QStringList cols;
+    for (const FieldDef& f : def.fields)
+        cols << columnDefinition(f);
+    QStringList statements{
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(def.tableName), cols.join(QStringLiteral(", ")))};
+    for (const OrderDef& o : def.orders)
+        statements << createIndexStatement(o, def.tableName, o.unique);
+    return statements;
+}
+
+bool madeAsDefined(sqlite3* h, const QString& path, const TableDef& def) {
+    Stmt s(h,
+           QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('table', 'index') AND sql IS NOT NULL "
+                          "AND tbl_name NOT LIKE '\\_wb\\_%' ESCAPE '\\' ORDER BY rowid"),
+           path);
+    QStringList found;
+    while (s.step())
+        found << columnText(s.get(), 0);
+    return found == definitionStatements(def);
+}
+
+void takeStructure(FileHandle& fh, const TableDef& def) {
+    fh.tableName = def.tableName;
+    fh.fields.clear();
+    for (const FieldDef& f : def.fields)
+        fh.fields << fieldFromDeclared(f.name, declaredType(f));
+    fh.indexes.clear();
+    fh.indexUnique.clear();
+    for (auto o = def.orders.crbegin(); o != def.orders.crend(); ++o) {
+        QVector<QString> columns;
+        for (const QString& c : o->fields)
+            columns << c.toLower();
+        fh.indexes << columns;
+        fh.indexUnique << o->unique;
+    }
+}
+
 int FileHandle::readSchemaVersion() {
     if (!schemaStmt && sqlite3_prepare_v2(h, "PRAGMA schema_version", -1, &schemaStmt, nullptr) != SQLITE_OK)
         return -1;
@@ -172,34 +211,6 @@ void shareWithFolderGroup(const QString& path) {
 
 } // namespace
 
-namespace {
-
-// The statements that make the table of a definition and its indexes, as a new file keeps them.
-QStringList definitionStatements(const TableDef& def) {
-    QStringList cols;
-    for (const FieldDef& f : def.fields)
-        cols << columnDefinition(f);
-    QStringList statements{
-        QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(def.tableName), cols.join(QStringLiteral(", ")))};
-    for (const OrderDef& o : def.orders)
-        statements << createIndexStatement(o, def.tableName, o.unique);
-    return statements;
-}
-
-// The file holds its table and indexes exactly as a new file of the definition would (the data
-// layer's own tables aside): nothing to bring up to date.
-bool madeAsDefined(sqlite3* h, const QString& path, const TableDef& def) {
-    Stmt s(h,
-           QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('table', 'index') AND sql IS NOT NULL "
-                          "AND tbl_name NOT LIKE '\\_wb\\_%' ESCAPE '\\' ORDER BY rowid"),
-           path);
-    QStringList found;
-    while (s.step())
-        found << columnText(s.get(), 0);
-    return found == definitionStatements(def);
-}
-
-} // namespace
 
 void createTableFile(const QString& path, const TableDef& def, const QString& password) {
     if (QFileInfo::exists(path))
