@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -88,7 +89,19 @@ FolderLock::FolderLock(const QString& dataDir) : m_lock(QDir(dataDir).filePath(k
 
 FolderLock::~FolderLock() = default;
 
-bool FolderLock::tryLock() { return m_lock.tryLock(0); }
+bool FolderLock::tryLock() {
+    if (m_lock.tryLock(0)) return true;
+    if (m_lock.error() != QLockFile::LockFailedError) return false;
+    // A program killed while it made the lock file leaves it without an owner written in it: once
+    // it stays so for a moment (an owner at work writes it at once), it is taken over unless a
+    // program still holds it open locked.
+    qint64 pid = 0;
+    QString host, app;
+    if (m_lock.getLockInfo(&pid, &host, &app)) return false;
+    QThread::msleep(20);
+    if (m_lock.getLockInfo(&pid, &host, &app) || !m_lock.removeStaleLockFile()) return false;
+    return m_lock.tryLock(0);
+}
 
 void FolderLock::lockForWork() {
     if (tryLock()) return;

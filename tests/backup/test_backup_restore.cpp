@@ -365,3 +365,27 @@ TEST_F(BackupTest, ASwitchCutOffAtAnyStepEndsWithTheOldOrTheNewData) {
 }
 
 } // namespace
+
+namespace {
+
+// A program killed while it made the folder's lock file leaves it empty: the next backup, restore
+// or start takes it over; a lock file that a running program holds is never taken.
+TEST_F(BackupTest, ALockFileLeftEmptyByAKilledProgramIsTakenOver) {
+    const QString lockPath = QDir(dataDir).filePath(backup::kFolderLock);
+    {
+        QFile empty(lockPath);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(backup::recoverDataFolder(dataDir), QString());
+    EXPECT_FALSE(QFileInfo::exists(lockPath));
+    {
+        QFile empty(lockPath);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    backup::FolderLock mine(dataDir);
+    EXPECT_TRUE(mine.tryLock());
+    backup::FolderLock theirs(dataDir);
+    EXPECT_FALSE(theirs.tryLock()); // held, with its owner written in it
+}
+
+} // namespace

@@ -345,11 +345,14 @@ TEST_F(DataFolderTest, AFolderOfAnEarlierVersionIsBroughtUpToDateWithEveryRow) {
     makeOld(dataDir(), schema::kDetailFile,
             QStringLiteral("INSERT INTO Detail (DeLaNo, DeSubNo, DeDesc) VALUES ('BL-2', 1, 'a '), ('BL-2', 2, 'b');"));
 
-    const DataFolderCheck check = checkDataFolder(dataDir());
+    // Checked through the connection that works with the folder afterwards, as start-up does: it
+    // reads the files as they are once brought up to date.
+    conn.setTableDefinitions(&schema::find);
+    connect(dataDir());
+    const DataFolderCheck check = checkDataFolder(conn);
     EXPECT_TRUE(check.error.isEmpty()) << check.error.toStdString();
     EXPECT_TRUE(check.warnings.isEmpty());
 
-    connect(dataDir());
     conn.transaction({schema::kLadingFile, schema::kCarriersFile}, [](db::Transaction& t) {
         // "RIDGE " is the carrier that bill BL-1 names
         EXPECT_EQ(t.scalar(QStringLiteral("SELECT count(*) FROM Lading l JOIN Carriers c ON c.CaNo = l.LaCaNo")), 2);

@@ -668,3 +668,22 @@ TEST_F(DbTest, ACursorShownFromItsEndBehavesAsOneThatReadAllItsRows) {
         walked += t.asInteger(QStringLiteral("PaQty")) == 1 ? 1 : 1000;
     EXPECT_EQ(walked, passing); // each row once, every one passing
 }
+
+// A file made as its definition makes it is opened without reading its fields, but a password
+// set on it still protects it.
+TEST_F(DbTest, AFileMadeAsDefinedKeepsItsPassword) {
+    const QString file = QStringLiteral("Locked.adt");
+    TableDef def = partsDef();
+    def.fileName = file;
+    def.tableName = QStringLiteral("Locked");
+    createTableFile(dir.filePath(file), def, QStringLiteral("s3cret"));
+    conn.setTableDefinitions([&](const QString& name) { return name == file ? &def : nullptr; });
+    Table t(&conn);
+    t.setTableName(file);
+    EXPECT_NE(errorOf([&] { t.open(); }).find("password"), std::string::npos);
+    t.setPassword(QStringLiteral("s3cret"));
+    t.open();
+    EXPECT_TRUE(t.isOpen());
+    EXPECT_EQ(t.fieldDef(QStringLiteral("PaName")).width, 20);
+    EXPECT_NO_THROW(t.setIndexFieldNames(QStringLiteral("PaName;PaQty")));
+}
