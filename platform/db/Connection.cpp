@@ -30,6 +30,7 @@ void Connection::connect() {
     if (!fi.isReadable() || !QDir(m_path).isReadable())
         throw DbError(
             QStringLiteral("The data folder \"%1\" cannot be read.").arg(QDir::toNativeSeparators(m_path)));
+    m_tableFiles.clear(); // names found in another folder, or before files were added
     m_connected = true;
 }
 
@@ -40,6 +41,7 @@ void Connection::disconnect() {
     m_cursors.clear();
     releaseIdleHandles();
     m_handles.clear();
+    m_tableFiles.clear();
     m_connected = false;
 }
 
