@@ -185,6 +185,18 @@ const db::TableDef* find(const QString& fileName) {
     return nullptr;
 }
 
+QString tableName(const QString& fileName) {
+    const db::TableDef* def = find(fileName);
+    return def ? def->tableName : QFileInfo(fileName).completeBaseName();
+}
+
+int textWidth(const QString& fileName, const QString& field) {
+    if (const db::TableDef* def = find(fileName))
+        for (const db::FieldDef& f : def->fields)
+            if (f.name == field) return f.type == db::FieldType::Text ? f.width : 0;
+    return 0;
+}
+
 QStringList startupCheckFiles() {
     return {kCarriersFile, kConsFile,    kControlFile, kDefaultsFile, kDetailFile, kEquipFile,
             kLadingFile,   kLadLUFile,   kOriginsFile, kPathFile,     kReportFile, kShipperFile};

@@ -45,6 +45,10 @@ const QVector<db::TableDef>& allTables();
 
 // The table stored in a file (file name compared without regard to case); nullptr when none.
 const db::TableDef* find(const QString& fileName);
+// The name of that table as SQL names it (unquoted); for a file not in the schema, its base name.
+QString tableName(const QString& fileName);
+// The width of a text field of that table; 0 for a field of another type or none.
+int textWidth(const QString& fileName, const QString& field);
 
 // The twelve files that start-up requires, in the order they are checked (the first missing one
 // is the one reported). RptLabels.adt and RptSummary.ADT are not among them.

@@ -80,9 +80,7 @@ const QVector<Watched>& watched() {
 }
 
 int widthOf(const QString& field) {
-    for (const db::FieldDef& f : schema::find(schema::kLadLUFile)->fields)
-        if (f.name == field) return f.type == db::FieldType::Text ? f.width : 0;
-    return 0;
+    return schema::textWidth(schema::kLadLUFile, field);
 }
 
 // The fields of the list, and the values of one bill (alias l) for them. A party is looked up by

@@ -2,13 +2,11 @@
 
 #include "common/Schema.h"
 
-#include <QFileInfo>
 
 namespace bills::detail {
 
 QString table(const QString& fileName) {
-    const db::TableDef* def = schema::find(fileName);
-    return ident(def ? def->tableName : QFileInfo(fileName).completeBaseName());
+    return ident(schema::tableName(fileName));
 }
 
 void insertRow(db::Transaction& t, const QString& fileName, const Values& values) {

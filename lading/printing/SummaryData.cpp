@@ -12,13 +12,7 @@ namespace {
 struct NoRowsInRange {};
 
 QString tableOf(const QString& file) {
-    return db::quoteIdentifier(schema::find(file)->tableName);
-}
-
-int widthOf(const QString& file, const QString& field) {
-    for (const db::FieldDef& f : schema::find(file)->fields)
-        if (f.name == field) return f.width;
-    return 0;
+    return db::quoteIdentifier(schema::tableName(file));
 }
 
 // The text fields of the report, as the bills' texts and the parties' names are copied into them.
@@ -32,7 +26,7 @@ QString textsNotFitted() {
         const QString field = QLatin1String(f);
         any << QStringLiteral("length(%1) > %2 OR %1 GLOB '* ' OR %1 = ''")
                    .arg(field)
-                   .arg(widthOf(schema::kRptSummaryFile, field));
+                   .arg(schema::textWidth(schema::kRptSummaryFile, field));
     }
     return any.join(QStringLiteral(" OR "));
 }
@@ -45,7 +39,7 @@ QString fitTexts() {
         const QString field = QLatin1String(f);
         sets << QStringLiteral("%1 = NULLIF(rtrim(substr(%1, 1, %2), ' '), '')")
                     .arg(field)
-                    .arg(widthOf(schema::kRptSummaryFile, field));
+                    .arg(schema::textWidth(schema::kRptSummaryFile, field));
     }
     return sets.join(QStringLiteral(", "));
 }
@@ -63,7 +57,7 @@ QString partyName(const char* billField, const QString& file, const char* keyFie
     const QString first = QStringLiteral("(SELECT IFNULL(p.%1, '') FROM %2 p WHERE %3 = %4 COLLATE RTRIM AND %3 <> '' "
                                          "ORDER BY p.rowid LIMIT 1)")
                               .arg(QLatin1String(nameField), tableOf(file), key);
-    const int width = widthOf(file, QLatin1String(keyField));
+    const int width = schema::textWidth(file, QLatin1String(keyField));
     return QStringLiteral("COALESCE(%1, CASE WHEN length(%2) > %3 THEN %4 END)")
         .arg(first.arg(number), number)
         .arg(width)

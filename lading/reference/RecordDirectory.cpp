@@ -5,7 +5,6 @@
 #include "lading/reference/Internal.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QFileInfo>
 
 namespace reference {
 
@@ -19,11 +18,6 @@ const QString kBlankNumber = QStringLiteral("Number cannot be blank");
 const QString kNoFreeNumber = QStringLiteral("No free number is left for a new record. Please renumber the "
                                              "records numbered \"New\" first.");
 
-QString tableOf(const QString& fileName) {
-    const db::TableDef* def = schema::find(fileName);
-    return def ? def->tableName : QFileInfo(fileName).completeBaseName();
-}
-
 } // namespace
 
 RecordDirectory::RecordDirectory(DirectoryConfig config, db::Table& main, db::Table& shadow,
@@ -31,7 +25,7 @@ RecordDirectory::RecordDirectory(DirectoryConfig config, db::Table& main, db::Ta
     : m_cfg(std::move(config)), m_main(main), m_shadow(shadow), m_lookup(lookup) {}
 
 QString RecordDirectory::tableName() const {
-    return tableOf(m_cfg.fileName);
+    return schema::tableName(m_cfg.fileName);
 }
 
 bool RecordDirectory::isEmpty() {
@@ -144,7 +138,7 @@ PostResult RecordDirectory::postRecord(bool startingUp) {
     const db::Bookmark row = inserting ? 0 : m_main.bookmark();
     const QString table = ident(tableName());
     const QString key = ident(m_cfg.numberField);
-    const QString bills = ident(tableOf(schema::kLadingFile));
+    const QString bills = ident(schema::tableName(schema::kLadingFile));
     const auto write = [&] {
         if (!renumbered) {
             m_main.post();
@@ -203,7 +197,7 @@ bool RecordDirectory::deleteCurrent() {
         if (m_main.recordCount() == 0) return false;
         // The stored number: bills name the record by it, whatever is typed in the editor.
         const QString number = storedNumber();
-        const QString bills = ident(tableOf(schema::kLadingFile));
+        const QString bills = ident(schema::tableName(schema::kLadingFile));
         const QString firstBill = QStringLiteral("SELECT LaNo FROM %1 WHERE %2 = %3 ORDER BY LaNo, rowid LIMIT 1");
         for (const QString& field : std::as_const(m_cfg.billFields)) {
             db::Query query(m_main.connection());

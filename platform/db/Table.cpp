@@ -350,17 +350,26 @@ QString Table::selectRowids(const QString& what) const {
     return QStringLiteral("SELECT %1 FROM %2%3").arg(what, m_sqlName, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
 }
 
-void Table::standOnEnd(bool last) {
-    Stmt s(handle(), selectRowids(QStringLiteral("rowid")) + orderBy(last) + QStringLiteral(" LIMIT 1"), m_fh->path);
-    if (m_filtered && !m_filterField.isEmpty() && !filterStored().isNull()) bindValue(s.get(), 1, filterStored());
+void Table::bindFilter(sqlite3_stmt* s) const {
+    if (m_filtered && !m_filterField.isEmpty() && !filterStored().isNull()) bindValue(s, 1, filterStored());
+}
+
+int Table::heldPosition(qint64 rowid) const {
+    const auto it = std::find(m_rowids.begin(), m_rowids.end(), rowid);
+    return it == m_rowids.end() ? -1 : m_listBase + static_cast<int>(it - m_rowids.begin());
+}
+
+void Table::standOnFirst() {
+    Stmt s(handle(), selectRowids(QStringLiteral("rowid")) + orderBy() + QStringLiteral(" LIMIT 1"), m_fh->path);
+    bindFilter(s.get());
     const bool found = s.step();
     m_pendingRowid = found ? sqlite3_column_int64(s.get(), 0) : 0;
     s.reset();
-    m_movingBack = last;
-    m_pos = found && !last ? 0 : -1; // the last row's position is known once the list is read
+    m_movingBack = false;
+    m_pos = found ? 0 : -1;
     m_rowLoaded = false;
-    m_eof = last || !found;
-    m_bof = !last || !found;
+    m_eof = !found;
+    m_bof = true;
     notifyRow();
 }
 
@@ -369,7 +378,7 @@ bool Table::isEmpty() {
     m_fh->checkExternal();
     if (listCurrent()) return listTotal() == 0;
     Stmt s(handle(), selectRowids(QStringLiteral("1")) + QStringLiteral(" LIMIT 1"), m_fh->path);
-    if (m_filtered && !m_filterField.isEmpty() && !filterStored().isNull()) bindValue(s.get(), 1, filterStored());
+    bindFilter(s.get());
     const bool any = s.step();
     s.reset();
     return !any;
@@ -377,7 +386,7 @@ bool Table::isEmpty() {
 
 void Table::buildList() {
     Stmt s(handle(), selectRowids(QStringLiteral("rowid")) + orderBy(), m_fh->path);
-    if (m_filtered && !m_filterField.isEmpty() && !filterStored().isNull()) bindValue(s.get(), 1, filterStored());
+    bindFilter(s.get());
     m_rowids.clear();
     m_listBase = 0;
     while (s.step())
@@ -392,7 +401,6 @@ void Table::buildList() {
 
 void Table::buildTail() {
     constexpr int kTail = 256; // a few screens of a grid
-    const bool bind = m_filtered && !m_filterField.isEmpty() && !filterStored().isNull();
     // The count and the last rows as of one moment: in one read transaction, unless the cursor's
     // handle is in one already (a write batch).
     const bool own = sqlite3_get_autocommit(handle()) != 0;
@@ -401,13 +409,13 @@ void Table::buildTail() {
     qint64 total = 0;
     try {
         Stmt count(handle(), selectRowids(QStringLiteral("count(*)")), m_fh->path);
-        if (bind) bindValue(count.get(), 1, filterStored());
+        bindFilter(count.get());
         if (count.step()) total = sqlite3_column_int64(count.get(), 0);
         count.reset();
         if (total > kTail) {
             Stmt last(handle(), selectRowids(QStringLiteral("rowid")) + orderBy(true) + QStringLiteral(" LIMIT %1").arg(kTail),
                       m_fh->path);
-            if (bind) bindValue(last.get(), 1, filterStored());
+            bindFilter(last.get());
             while (last.step())
                 tail.push_back(sqlite3_column_int64(last.get(), 0));
         }
@@ -464,8 +472,7 @@ void Table::ensureList() {
 
 int Table::positionOf(qint64 rowid) {
     if (m_listBase > 0) {
-        const auto it = std::find(m_rowids.begin(), m_rowids.end(), rowid);
-        if (it != m_rowids.end()) return m_listBase + static_cast<int>(it - m_rowids.begin());
+        if (const int p = heldPosition(rowid); p >= 0) return p;
         ensureList(); // not among the last rows: where is it?
     }
     if (m_rowidsAscending) {
@@ -504,7 +511,7 @@ void Table::first() {
     m_fh->checkExternal();
     if (!fullListCurrent()) {
         m_listValid = false;
-        standOnEnd(false);
+        standOnFirst();
         return;
     }
     m_movingBack = false;
@@ -794,8 +801,7 @@ bool Table::seekWhere(const QStringList& fields, const QVariantList& values, boo
             return false;
         }
     } else if (listCurrent()) {
-        const auto it = std::find(m_rowids.begin(), m_rowids.end(), rowid);
-        if (it != m_rowids.end()) p = m_listBase + static_cast<int>(it - m_rowids.begin());
+        p = heldPosition(rowid);
     }
     if (p < 0) m_listValid = false; // placed when next needed
     m_row.resize(m_fields.size());

@@ -207,8 +207,10 @@ private:
     void ensureList(); // every position
     void buildList();
     void buildTail(); // the count, and the row ids of the last rows only
-    void standOnEnd(bool last); // first() or last() without the list
+    void standOnFirst(); // first() without the list
     QString selectRowids(const QString& what) const; // SELECT what FROM the table WHERE the filter
+    void bindFilter(sqlite3_stmt* s) const;          // its value, to a statement of selectRowids()
+    int heldPosition(qint64 rowid) const;            // among the rows the list holds; -1 when not
     void moveTo(int pos);
     void loadRow() const;
     int fieldIndexOrThrow(const QString& name) const;
