@@ -117,7 +117,11 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
                         .arg(fileName));
             return existing;
         }
-        if (!exclusive && existing->passwordRecord.isEmpty() && existing->stillCurrent()) {
+        if (existing->passwordRecord.isEmpty() && existing->stillCurrent()) {
+            if (exclusive)
+                existing->holdExclusively();
+            else
+                existing->shareAgain();
             existing->checkExternal();
             return existing;
         }
@@ -128,14 +132,10 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
     fh->fileName = fileName;
     fh->path = filePath(fileName);
     fh->identity = fileIdentity(fh->path); // before opening: a file replaced meanwhile is noticed at the next use
-    fh->h = openHandle(fh->path, exclusive ? 0 : m_busyMs, false);
-    fh->exclusive = exclusive;
+    fh->h = openHandle(fh->path, m_busyMs, false);
+    fh->busyMs = m_busyMs;
     if (isStagingFile(fileName)) exec(fh->h, fh->path, QStringLiteral("PRAGMA synchronous = OFF"));
-    if (exclusive) {
-        exec(fh->h, fh->path, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-        exec(fh->h, fh->path, QStringLiteral("BEGIN EXCLUSIVE"));
-        exec(fh->h, fh->path, QStringLiteral("COMMIT"));
-    }
+    if (exclusive) fh->holdExclusively();
     // The structure read before from this very file, unchanged since, is taken as it was read
     // (and checked) then. Not for a protected file: its password could change with no change of
     // structure.
@@ -167,7 +167,7 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
     fh->schemaVersion = version;
     fh->checkExternal();
     m_handles.insert(key, fh);
-    if (!exclusive) m_kept.insert(key, fh);
+    m_kept.insert(key, fh);
     return fh;
 }
 

@@ -32,9 +32,12 @@ DbError errorFor(int code, const QString& engine, const QString& path, const QSt
 [[noreturn]] void fail(sqlite3* h, const QString& path, const QString& what);
 
 // A prepared statement that always ends reset, so no statement keeps a file locked.
+struct FileHandle;
 class Stmt {
 public:
     Stmt(sqlite3* h, const QString& sql, const QString& path);
+    // The statement kept with the handle for that text (prepared when none is), handed back at the end.
+    Stmt(FileHandle& fh, const QString& sql);
     ~Stmt();
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -46,6 +49,7 @@ private:
     sqlite3* m_h;
     QString m_path;
     sqlite3_stmt* m_s = nullptr;
+    FileHandle* m_owner = nullptr;
 };
 
 void bindValue(sqlite3_stmt* s, int i, const QVariant& v);
@@ -103,7 +107,8 @@ struct FileHandle {
     QString fileName;
     QString path;
     sqlite3* h = nullptr;
-    bool exclusive = false;
+    bool exclusive = false; // held against every other handle (holdExclusively)
+    int busyMs = 0;         // how long it waits for other handles while shared
     quint64 generation = 1; // counts changes of the rows
     int dataVersion = -1;
     QString tableName;
@@ -133,6 +138,12 @@ struct FileHandle {
     int readSchemaVersion();
     // The path still names the file this handle opened, with the structure it read.
     bool stillCurrent();
+    // Holds the file against every other handle (DbError InUse when another one holds it) until
+    // shareAgain(). What the handle read stays with it, and is read again only when another
+    // handle wrote the file meanwhile.
+    void holdExclusively();
+    // Lets the other handles at the file again (not while a transaction is open on it).
+    void shareAgain() noexcept;
     // A statement of one SQL statement on this handle, prepared or kept (DbError when it cannot
     // be prepared); give() hands it back when done.
     sqlite3_stmt* take(const QByteArray& sql);

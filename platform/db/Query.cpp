@@ -91,8 +91,7 @@ PreparedQuery prepareQuery(Connection* conn, const QString& fileName, QString sq
     PreparedQuery q;
     q.fh = ConnectionAccess::acquire(*conn, fileName, false);
     // A table named by its file name is the file's table.
-    const QString base = QFileInfo(fileName).completeBaseName();
-    if (base != q.fh->tableName || fileName.contains(QLatin1Char('.'))) {
+    if (sql.contains(fileName, Qt::CaseInsensitive) && fileName != q.fh->tableName) {
         QString pattern = QRegularExpression::escape(fileName);
         sql.replace(QRegularExpression(QStringLiteral("\"?%1\"?").arg(pattern),
                                        QRegularExpression::CaseInsensitiveOption),

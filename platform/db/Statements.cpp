@@ -87,8 +87,13 @@ Stmt::Stmt(sqlite3* h, const QString& sql, const QString& path) : m_h(h), m_path
     }
 }
 
+Stmt::Stmt(FileHandle& fh, const QString& sql) : m_h(fh.h), m_path(fh.path), m_s(fh.take(sql.toUtf8())), m_owner(&fh) {}
+
 Stmt::~Stmt() {
-    sqlite3_finalize(m_s);
+    if (m_owner)
+        m_owner->give(m_s);
+    else
+        sqlite3_finalize(m_s);
 }
 
 bool Stmt::step() {

@@ -110,6 +110,7 @@ void Table::forceClose() {
     m_win.clear();
     dropSeekStatements();
     keepRows();
+    m_fh->shareAgain(); // not while a write batch still has the file: then when it ends
     m_fh.reset();
     m_rowids.clear();
     m_listBase = 0;
@@ -281,13 +282,10 @@ void Table::placeRows(const std::vector<qint64>& rows) {
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::erase_if(m_rowids, [&](qint64 id) { return std::binary_search(sorted.begin(), sorted.end(), id); });
     const QString where = whereFilter();
-    Stmt present(handle(),
-                 QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?%2")
-                     .arg(m_sqlName, where.isEmpty() ? QString() : QStringLiteral(" AND ") + where),
-                 m_fh->path);
+    Stmt present(*m_fh, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?%2")
+                     .arg(m_sqlName, where.isEmpty() ? QString() : QStringLiteral(" AND ") + where));
     // Which of two rows comes first: the engine orders them as it orders the list.
-    Stmt first(handle(), QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN (?, ?)%2 LIMIT 1").arg(m_sqlName, orderBy()),
-               m_fh->path);
+    Stmt first(*m_fh, QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN (?, ?)%2 LIMIT 1").arg(m_sqlName, orderBy()));
     const auto before = [&](qint64 a, qint64 b) {
         sqlite3_bind_int64(first.get(), 1, a);
         sqlite3_bind_int64(first.get(), 2, b);
@@ -360,7 +358,7 @@ int Table::heldPosition(qint64 rowid) const {
 }
 
 void Table::standOnFirst() {
-    Stmt s(handle(), selectRowids(QStringLiteral("rowid")) + orderBy() + QStringLiteral(" LIMIT 1"), m_fh->path);
+    Stmt s(*m_fh, selectRowids(QStringLiteral("rowid")) + orderBy() + QStringLiteral(" LIMIT 1"));
     bindFilter(s.get());
     const bool found = s.step();
     m_pendingRowid = found ? sqlite3_column_int64(s.get(), 0) : 0;
@@ -377,7 +375,7 @@ bool Table::isEmpty() {
     requireOpen("count the records");
     m_fh->checkExternal();
     if (listCurrent()) return listTotal() == 0;
-    Stmt s(handle(), selectRowids(QStringLiteral("1")) + QStringLiteral(" LIMIT 1"), m_fh->path);
+    Stmt s(*m_fh, selectRowids(QStringLiteral("1")) + QStringLiteral(" LIMIT 1"));
     bindFilter(s.get());
     const bool any = s.step();
     s.reset();
@@ -385,7 +383,7 @@ bool Table::isEmpty() {
 }
 
 void Table::buildList() {
-    Stmt s(handle(), selectRowids(QStringLiteral("rowid")) + orderBy(), m_fh->path);
+    Stmt s(*m_fh, selectRowids(QStringLiteral("rowid")) + orderBy());
     bindFilter(s.get());
     m_rowids.clear();
     m_listBase = 0;
@@ -404,22 +402,21 @@ void Table::buildTail() {
     // The count and the last rows as of one moment: in one read transaction, unless the cursor's
     // handle is in one already (a write batch).
     const bool own = sqlite3_get_autocommit(handle()) != 0;
-    if (own) exec(handle(), m_fh->path, QStringLiteral("BEGIN"));
+    if (own) Stmt(*m_fh, QStringLiteral("BEGIN")).step();
     std::vector<qint64> tail;
     qint64 total = 0;
     try {
-        Stmt count(handle(), selectRowids(QStringLiteral("count(*)")), m_fh->path);
+        Stmt count(*m_fh, selectRowids(QStringLiteral("count(*)")));
         bindFilter(count.get());
         if (count.step()) total = sqlite3_column_int64(count.get(), 0);
         count.reset();
         if (total > kTail) {
-            Stmt last(handle(), selectRowids(QStringLiteral("rowid")) + orderBy(true) + QStringLiteral(" LIMIT %1").arg(kTail),
-                      m_fh->path);
+            Stmt last(*m_fh, selectRowids(QStringLiteral("rowid")) + orderBy(true) + QStringLiteral(" LIMIT %1").arg(kTail));
             bindFilter(last.get());
             while (last.step())
                 tail.push_back(sqlite3_column_int64(last.get(), 0));
         }
-        if (own) exec(handle(), m_fh->path, QStringLiteral("COMMIT"));
+        if (own) Stmt(*m_fh, QStringLiteral("COMMIT")).step();
     } catch (...) {
         if (own) sqlite3_exec(handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

@@ -397,12 +397,14 @@ Table::WriteBatch::WriteBatch(Table& table) : m_table(table) {
 void Table::WriteBatch::commit() {
     if (!m_fh) return;
     exec(m_fh->h, m_fh->path, QStringLiteral("COMMIT"));
+    if (m_table.m_fh != m_fh) m_fh->shareAgain(); // the cursor closed during the batch
     m_fh.reset();
 }
 
 Table::WriteBatch::~WriteBatch() {
     if (!m_fh) return;
     if (!sqlite3_get_autocommit(m_fh->h)) sqlite3_exec(m_fh->h, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_table.m_fh != m_fh) m_fh->shareAgain();
     // The rows the cursor placed or kept may be gone again: it reads them afresh.
     m_table.m_kept.reset();
     if (m_table.isOpen() && m_table.m_fh == m_fh) {
@@ -487,7 +489,7 @@ void Table::deleteRecord() {
     ensureList();
     if (m_pos < 0 || m_pos >= static_cast<int>(m_rowids.size()))
         throw DbError(QStringLiteral("There is no record to delete in \"%1\".").arg(m_fileName));
-    Stmt s(handle(), QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName), m_fh->path);
+    Stmt s(*m_fh, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName));
     sqlite3_bind_int64(s.get(), 1, m_rowids[m_pos]);
     s.step();
     ConnectionAccess::notifyFileChanged(*m_conn, m_fileName, this);

@@ -180,6 +180,31 @@ bool FileHandle::stillCurrent() {
     return fileIdentity(path) == identity && schemaVersion != -1 && readSchemaVersion() == schemaVersion;
 }
 
+void FileHandle::holdExclusively() {
+    if (exclusive) return;
+    sqlite3_busy_timeout(h, 0); // another user's lock is reported at once
+    try {
+        Stmt(*this, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")).step();
+        Stmt(*this, QStringLiteral("BEGIN EXCLUSIVE")).step();
+        Stmt(*this, QStringLiteral("COMMIT")).step();
+    } catch (...) {
+        sqlite3_exec(h, "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(h, busyMs);
+        throw;
+    }
+    exclusive = true;
+}
+
+void FileHandle::shareAgain() noexcept {
+    if (!exclusive || !sqlite3_get_autocommit(h)) return;
+    // The lock goes with the next read of the file.
+    if (sqlite3_exec(h, "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        readSchemaVersion() == -1)
+        return; // still held: tried again when the handle is next taken or let go
+    sqlite3_busy_timeout(h, busyMs);
+    exclusive = false;
+}
+
 QString columnDefinition(const FieldDef& f) {
     return quoteIdentifier(f.name) + QLatin1Char(' ') + declaredType(f) +
            (f.type == FieldType::Text ? QStringLiteral(" COLLATE RTRIM") : QString());

@@ -631,7 +631,8 @@ TEST(SharedFolderFiles, ANewTableFileIsChangeableByTheGroupThatMayChangeTheFolde
 }
 
 // The handles a connection keeps open between uses follow the file a path names: replaced by
-// another program, changed in its structure, or wanted exclusively, the file is opened anew.
+// another program or changed in its structure, the file is opened anew. Wanted exclusively, the
+// kept handle holds it against everyone else until the cursor closes.
 TEST_F(SharedFolderTest, AFileReplacedOrChangedBetweenUsesIsOpenedAnew) {
     addPart(*parts(conn), QStringLiteral("P1"));
     sql(QStringLiteral("UPDATE Parts SET PaQty = 2")); // a transaction over both files, kept too

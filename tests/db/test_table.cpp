@@ -384,7 +384,10 @@ TEST_F(DbTest, WriteBatchReachesTheFileWholeOrNotAtAll) {
                 throw DbError(QStringLiteral("stopped"));
             },
             DbError);
-        if (exclusive) t.open();
+        if (exclusive) {
+            EXPECT_EQ(countElsewhere(), 2); // the file is let go once the batch is undone
+            t.open();
+        }
         EXPECT_EQ(t.state(), Table::State::Browse);
         EXPECT_EQ(walk(t), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         addPart(t, QStringLiteral("5"), QStringLiteral("e"), 1); // writes again without a batch
