@@ -231,7 +231,7 @@ bool BillEditorLogic::showBill(const QString& number) {
             return false;
         }
         m_cur.ladLU.close();
-        openBill(number, -1);
+        openBill(number, -1, true);
         return true;
     });
 }
@@ -241,10 +241,12 @@ bool BillEditorLogic::openCurrentBill() {
     return showBill(m_cur.lading.asString(kLaNo));
 }
 
-// Show a bill: Lading stands on it (or is put there); the lines are restricted to it.
-void BillEditorLogic::openBill(const QString& number, int lastSubNo) {
-    if (!m_cur.lading.isOpen()) m_cur.lading.open();
-    if (!m_cur.lading.locate(kLaNo, number)) throw db::DbError(missingBill(number));
+// Show a bill: Lading stands on it (standing) or is put there; the lines are restricted to it.
+void BillEditorLogic::openBill(const QString& number, int lastSubNo, bool standing) {
+    if (!standing) {
+        if (!m_cur.lading.isOpen()) m_cur.lading.open();
+        if (!m_cur.lading.locate(kLaNo, number)) throw db::DbError(missingBill(number));
+    }
     db::Table& detail = m_cur.detail;
     if (detail.isOpen() && detail.state() == db::Table::State::Browse && detail.filtered() &&
         detail.filterField().compare(kDeLaNo, Qt::CaseInsensitive) == 0) {

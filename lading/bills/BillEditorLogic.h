@@ -194,7 +194,7 @@ private:
     void closeDeletedBill();
     bool billFlag(const QString& field) const;
     void setSwitch(const QString& field, bool on);
-    void openBill(const QString& number, int lastSubNo);
+    void openBill(const QString& number, int lastSubNo, bool standing = false);
     bool doPost();
     void setUnsaved(bool on);
     void ensureEditing();

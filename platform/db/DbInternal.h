@@ -124,6 +124,15 @@ struct FileHandle {
     int schemaVersion = -1; // of the file when its structure was read
     sqlite3_stmt* schemaStmt = nullptr;
     const TableDef* madeAs = nullptr; // the definition the file was found made as, when it was
+    // What every cursor on the handle makes of its structure, made by the first one.
+    struct CursorShape {
+        QString sqlName;                  // the table, quoted
+        QHash<QString, int> fieldIdx;     // lower-case name -> index
+        QHash<QString, int> fieldExact;   // name as stored -> index
+        QByteArray rowSql;                // one row by row id
+        QByteArray windowSql;             // rows by up to `window` row ids
+    };
+    std::optional<CursorShape> cursorShape;
 
     FileHandle() = default;
     FileHandle(const FileHandle&) = delete;

@@ -57,29 +57,37 @@ void Table::open() {
                     .arg(m_fileName));
     }
     m_fh = fh;
-    m_sqlName = quoteIdentifier(fh->tableName);
-    m_fields = fh->fields;
-    m_fieldIdx.clear();
-    m_fieldExact.clear();
-    for (int i = 0; i < m_fields.size(); ++i) {
-        m_fieldIdx.insert(m_fields.at(i).name.toLower(), i);
-        m_fieldExact.insert(m_fields.at(i).name, i);
+    if (!fh->cursorShape) {
+        FileHandle::CursorShape shape;
+        shape.sqlName = quoteIdentifier(fh->tableName);
+        QStringList cols;
+        for (int i = 0; i < fh->fields.size(); ++i) {
+            const QString& name = fh->fields.at(i).name;
+            shape.fieldIdx.insert(name.toLower(), i);
+            shape.fieldExact.insert(name, i);
+            cols << quoteIdentifier(name);
+        }
+        shape.rowSql =
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(QStringLiteral(",")), shape.sqlName).toUtf8();
+        QStringList marks;
+        for (int i = 1; i <= kWindow; ++i)
+            marks << QStringLiteral("?%1").arg(i);
+        shape.windowSql = QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
+                              .arg(cols.join(QStringLiteral(",")), shape.sqlName, marks.join(QLatin1Char(',')))
+                              .toUtf8();
+        fh->cursorShape = std::move(shape);
     }
+    const FileHandle::CursorShape& shape = *fh->cursorShape;
+    m_sqlName = shape.sqlName;
+    m_fields = fh->fields;
+    m_fieldIdx = shape.fieldIdx;
+    m_fieldExact = shape.fieldExact;
     m_indexes = fh->indexes;
     try {
         validateOrder(m_orderFields, m_orderNames);
         if (!m_filterField.isEmpty()) fieldIndexOrThrow(m_filterField);
-        QStringList cols;
-        for (const FieldDef& f : m_fields)
-            cols << quoteIdentifier(f.name);
-        m_rowStmt = fh->take(
-            QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(QStringLiteral(",")), m_sqlName).toUtf8());
-        QStringList marks;
-        for (int i = 1; i <= kWindow; ++i)
-            marks << QStringLiteral("?%1").arg(i);
-        m_winStmt = fh->take(QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
-                                 .arg(cols.join(QStringLiteral(",")), m_sqlName, marks.join(QLatin1Char(',')))
-                                 .toUtf8());
+        m_rowStmt = fh->take(shape.rowSql);
+        m_winStmt = fh->take(shape.windowSql);
     } catch (...) {
         fh->give(m_rowStmt);
         m_rowStmt = nullptr;
@@ -399,35 +407,34 @@ void Table::buildList() {
 
 void Table::buildTail() {
     constexpr int kTail = 256; // a few screens of a grid
-    // The count and the last rows as of one moment: in one read transaction, unless the cursor's
-    // handle is in one already (a write batch).
+    // The last rows and the count as of one moment: in one read transaction, unless the cursor's
+    // handle is in one already (a write batch). Fewer rows than the tail are all of them.
     const bool own = sqlite3_get_autocommit(handle()) != 0;
     if (own) Stmt(*m_fh, QStringLiteral("BEGIN")).step();
     std::vector<qint64> tail;
     qint64 total = 0;
     try {
-        Stmt count(*m_fh, selectRowids(QStringLiteral("count(*)")));
-        bindFilter(count.get());
-        if (count.step()) total = sqlite3_column_int64(count.get(), 0);
-        count.reset();
-        if (total > kTail) {
+        {
             Stmt last(*m_fh, selectRowids(QStringLiteral("rowid")) + orderBy(true) + QStringLiteral(" LIMIT %1").arg(kTail));
             bindFilter(last.get());
             while (last.step())
                 tail.push_back(sqlite3_column_int64(last.get(), 0));
+        }
+        total = static_cast<qint64>(tail.size());
+        if (total == kTail) {
+            Stmt count(*m_fh, selectRowids(QStringLiteral("count(*)")));
+            bindFilter(count.get());
+            if (count.step()) total = sqlite3_column_int64(count.get(), 0);
+            count.reset();
         }
         if (own) Stmt(*m_fh, QStringLiteral("COMMIT")).step();
     } catch (...) {
         if (own) sqlite3_exec(handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    if (total <= kTail || static_cast<qint64>(tail.size()) != kTail) {
-        buildList(); // few rows: all of them
-        return;
-    }
     std::reverse(tail.begin(), tail.end());
     m_rowids = std::move(tail);
-    m_listBase = static_cast<int>(total) - kTail;
+    m_listBase = static_cast<int>(total - static_cast<qint64>(m_rowids.size()));
     m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
     m_posOf.clear();
     m_posOfValid = false;
