@@ -273,8 +273,8 @@ BillListBuild::Outcome BillListBuild::runOnce(db::Connection& conn, bool full, c
     conn.transaction(written, readOnly, [&](db::Transaction& t) {
         // Nobody else can write these files now: their stamps go with what is read here.
         for (const Watched& w : watched())
-            seen.insert(*w.file, db::fileStamp(conn.filePath(*w.file)));
-        m_listBefore = db::fileStamp(conn.filePath(schema::kLadLUFile));
+            seen.insert(*w.file, db::fileStamp(t, conn.filePath(*w.file)));
+        m_listBefore = db::fileStamp(t, conn.filePath(schema::kLadLUFile));
         bool logged = true;
         for (const Watched& w : watched())
             logged = w.log.ensure(t) && logged;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -26,28 +28,63 @@ const QString kTriggers[3] = {QStringLiteral("_wb_log_ins"), QStringLiteral("_wb
 
 } // namespace
 
-FileStamp fileStamp(const QString& path) {
-    FileStamp s;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return s;
-    const QByteArray head = f.read(kHeaderSize);
-    if (head.size() < kHeaderSize) return s;
-    s.header = head.mid(kChangingPart);
+namespace {
+
+// Identity, size and time of the file at a path (no descriptor opened).
+bool statPath(const QString& path, FileStamp& s) {
 #ifdef Q_OS_UNIX
     struct stat st;
-    if (::fstat(f.handle(), &st) != 0) return s;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
     s.device = static_cast<quint64>(st.st_dev);
     s.inode = static_cast<quint64>(st.st_ino);
     s.size = static_cast<qint64>(st.st_size);
     s.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 #else
     const QFileInfo fi(path);
+    if (!fi.isFile()) return false;
     s.size = fi.size();
     s.modifiedNs = fi.lastModified().toMSecsSinceEpoch() * 1000000;
     s.inode = static_cast<quint64>(fi.birthTime().toMSecsSinceEpoch());
 #endif
-    s.valid = true;
+    return true;
+}
+
+FileStamp stampWithHeader(const QByteArray& head, const QString& path) {
+    FileStamp s;
+    if (head.size() < kHeaderSize) return s;
+    s.header = head.mid(kChangingPart);
+    s.valid = statPath(path, s);
     return s;
+}
+
+// The header read through the engine's descriptor of one database of a handle.
+FileStamp stampThrough(sqlite3* h, const char* schema, const QString& path) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(h, schema, SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return {};
+    QByteArray head(kHeaderSize, '\0');
+    if (f->pMethods->xRead(f, head.data(), kHeaderSize, 0) != SQLITE_OK) return {};
+    return stampWithHeader(head, path);
+}
+
+} // namespace
+
+FileStamp fileStamp(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray head = f.read(kHeaderSize);
+    f.close();
+    return stampWithHeader(head, path);
+}
+
+FileStamp fileStamp(sqlite3* h, const QString& path) {
+    return stampThrough(h, "main", path);
+}
+
+FileStamp fileStamp(const Transaction& t, const QString& path) {
+    const qsizetype i = t.m_paths.indexOf(path);
+    if (i < 0) return fileStamp(path); // not one of its files: nothing of it is locked
+    return stampThrough(t.m_h, i == 0 ? "main" : QStringLiteral("f%1").arg(i).toUtf8().constData(), path);
 }
 
 ChangeLog::ChangeLog(QString table, QString keyColumn, QStringList watched)

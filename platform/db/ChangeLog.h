@@ -31,7 +31,14 @@ struct FileStamp {
     }
 };
 
+// The stamp of a file read through a descriptor of its own. Closing that descriptor lets go of
+// every lock this program holds on the file (POSIX locks belong to the process): only while no
+// handle of this program is in a transaction on the file or holds it exclusively.
 FileStamp fileStamp(const QString& path);
+// The stamp read through the engine's own descriptor of the file: while a handle holds it. For a
+// table handle's file, and for a file of a transaction (by its path).
+FileStamp fileStamp(sqlite3* h, const QString& path);
+FileStamp fileStamp(const Transaction& t, const QString& path);
 
 // The log of one table: each insert and delete, and each update that sets one of the watched
 // columns, adds the row's key (before and, when it changed, after) with a random token. Used

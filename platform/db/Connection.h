@@ -20,6 +20,7 @@ namespace db {
 
 class Table;
 class Transaction;
+struct FileStamp;
 namespace detail {
 struct FileHandle;
 struct FileStructure;
@@ -125,6 +126,7 @@ public:
 private:
     friend class Connection;
     friend class Table;
+    friend FileStamp fileStamp(const Transaction& t, const QString& path);
     using Statements = QHash<QString, sqlite3_stmt*>;
     Transaction(sqlite3* h, QStringList paths, Statements* kept = nullptr)
         : m_h(h), m_paths(std::move(paths)), m_kept(kept) {}

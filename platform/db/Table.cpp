@@ -47,7 +47,7 @@ void Table::open() {
     if (!m_conn) throw DbError(QStringLiteral("The table \"%1\" has no connection.").arg(m_fileName));
     if (m_fileName.isEmpty()) throw DbError(QStringLiteral("A table without a file name cannot be opened."));
     auto fh = ConnectionAccess::acquire(*m_conn, m_fileName, m_exclusive);
-    m_openStamp = m_exclusive ? fileStamp(fh->path) : FileStamp();
+    m_openStamp = m_exclusive ? fileStamp(fh->h, fh->path) : FileStamp();
     if (!fh->passwordRecord.isEmpty()) {
         const QString salt = fh->passwordRecord.section(QLatin1Char('$'), 0, 0);
         const QString digest = fh->passwordRecord.section(QLatin1Char('$'), 1);
@@ -253,7 +253,7 @@ QString Table::whereFilter() const {
 void Table::keepRows() {
     m_kept.reset();
     if (!m_exclusive || !m_openStamp.valid || !listCurrent() ||
-        m_pendingRowid || m_state != State::Browse || !fileStamp(m_fh->path).sameAs(m_openStamp))
+        m_pendingRowid || m_state != State::Browse || !fileStamp(m_fh->h, m_fh->path).sameAs(m_openStamp))
         return;
     m_kept = KeptRows{m_openStamp, m_orderNames, filterKey(), std::move(m_rowids), m_listBase, {}, {}};
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -760,4 +761,44 @@ TEST_F(SharedFolderTest, ATableIsFoundInItsFileAlsoAfterTheFileWasRenamed) {
     EXPECT_EQ(conn.fileForTable(QStringLiteral("Parts")), QStringLiteral("PARTS.ADT"));
     ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("PARTS.ADT"))));
     EXPECT_NE(errorOf([&] { conn.fileForTable(QStringLiteral("Parts")); }), "no error");
+}
+
+// Locks belong to the program (the process): only another program can tell whether they are
+// really held. Reading a file's stamp must not let go of them, as closing a descriptor of the
+// file would.
+TEST_F(SharedFolderTest, AnotherProgramCannotWriteWhatACursorOrTransactionHolds) {
+    addPart(*parts(conn), QStringLiteral("P1"));
+    const auto anotherProgramWrites = [&](const QString& file) {
+        QProcess p;
+        p.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sqlite3, sys\n"
+                                "try:\n"
+                                "    h = sqlite3.connect(sys.argv[1], timeout=0, isolation_level=None)\n"
+                                "    h.execute('BEGIN IMMEDIATE'); h.execute('PRAGMA user_version = 7'); h.execute('COMMIT')\n"
+                                "except sqlite3.OperationalError:\n"
+                                "    sys.exit(1)\n"),
+                 dir.filePath(file)});
+        EXPECT_TRUE(p.waitForFinished(10000));
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    {
+        Table held(&conn);
+        held.setTableName(kParts);
+        held.setExclusive(true);
+        held.open(); // takes the file's stamp
+        held.last();
+        EXPECT_FALSE(anotherProgramWrites(kParts)) << "while held exclusively";
+        held.close(); // takes the stamp again, then lets go
+        EXPECT_TRUE(anotherProgramWrites(kParts)) << "once closed";
+        held.open();
+        EXPECT_FALSE(anotherProgramWrites(kParts)) << "held again";
+    }
+    conn.transaction({kLines}, {kParts}, [&](Transaction& t) {
+        for (const QString& file : {kLines, kParts})
+            EXPECT_TRUE(fileStamp(t, dir.filePath(file)).valid);
+        EXPECT_FALSE(anotherProgramWrites(kLines)) << "written by the transaction";
+        EXPECT_FALSE(anotherProgramWrites(kParts)) << "read by the transaction";
+    });
+    EXPECT_TRUE(anotherProgramWrites(kParts));
 }
