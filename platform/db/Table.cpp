@@ -115,9 +115,9 @@ void Table::forceClose() {
         m_fh->give(*s);
         *s = nullptr;
     }
-    m_win.clear();
     dropSeekStatements();
-    keepRows();
+    keepRows(); // may take the window along
+    m_win.clear();
     m_fh->shareAgain(); // not while a write batch still has the file: then when it ends
     m_fh.reset();
     m_rowids.clear();
@@ -255,7 +255,12 @@ void Table::keepRows() {
     if (!m_exclusive || !m_openStamp.valid || !listCurrent() ||
         m_pendingRowid || m_state != State::Browse || !fileStamp(m_fh->h, m_fh->path).sameAs(m_openStamp))
         return;
-    m_kept = KeptRows{m_openStamp, m_orderNames, filterKey(), std::move(m_rowids), m_listBase, {}, {}};
+    m_kept = KeptRows{m_openStamp, m_orderNames, filterKey(), std::move(m_rowids), m_listBase, {}, {}, {}, {}, -1};
+    if (m_winStamp == m_listStamp && m_winGeneration == m_fh->generation) {
+        m_kept->window = std::move(m_win);
+        m_kept->windowFilled = std::move(m_winFilled);
+        m_kept->windowStart = m_winStart;
+    }
 }
 
 namespace {
@@ -347,6 +352,13 @@ void Table::takeKeptRows() {
         m_listValid = true;
         m_listGeneration = m_fh->generation;
         ++m_listStamp;
+        if (same && m_kept->windowStart >= 0) {
+            m_win = std::move(m_kept->window);
+            m_winFilled = std::move(m_kept->windowFilled);
+            m_winStart = m_kept->windowStart;
+            m_winStamp = m_listStamp;
+            m_winGeneration = m_fh->generation;
+        }
     }
     m_kept.reset();
 }

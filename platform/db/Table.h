@@ -307,6 +307,10 @@ private:
         int base = 0;                // a list of the last rows only: the position of its first
         FileStamp writtenFrom;       // rowsWrittenWhileClosed()
         std::vector<qint64> written;
+        // The rows read last, valid again when the file is found unchanged.
+        std::vector<QVector<QVariant>> window;
+        std::vector<bool> windowFilled;
+        int windowStart = -1;
     };
     void placeRows(const std::vector<qint64>& rows);
     FileStamp m_openStamp;
