@@ -236,8 +236,43 @@ bool BillListBuild::unchanged(const db::Connection& conn) const {
     return true;
 }
 
+// Without one transaction over the five files and without writing: a program that has just
+// started finds its files open from checking them, and the list as it was left. Any doubt (a file
+// written meanwhile, a log or a position missing, a file in use) and the refresh runs in full.
+bool BillListBuild::upToDateAsStored(db::Connection& conn) {
+    QHash<QString, db::FileStamp> seen;
+    QHash<QString, db::ChangeLog::Mark> made;
+    try {
+        bool doubt = false;
+        conn.readTransaction(schema::kLadLUFile, [&](db::Transaction& t) {
+            seen.insert(schema::kLadLUFile, db::fileStamp(t, conn.filePath(schema::kLadLUFile)));
+            const QString positions = QStringLiteral("SELECT id, tok FROM _wb_list WHERE name = ?");
+            doubt = t.firstRow(positions, {kLongNumbers}).value(0).toInt() != 0;
+            for (const Watched& w : watched()) {
+                const QVariantList at = t.firstRow(positions, {*w.file});
+                if (at.size() == 2) made.insert(*w.file, {at.at(0).toLongLong(), at.at(1).toLongLong()});
+            }
+        });
+        if (doubt || made.size() != watched().size()) return false;
+        for (const Watched& w : watched()) {
+            conn.readTransaction(*w.file, [&](db::Transaction& t) {
+                seen.insert(*w.file, db::fileStamp(t, conn.filePath(*w.file)));
+                doubt = !w.log.unchangedSince(t, made.value(*w.file));
+            });
+            if (doubt) return false;
+        }
+    } catch (const db::DbError&) {
+        return false; // the first run ever (no positions), a file in use, ...: in full
+    }
+    m_stamps = seen;
+    m_folder = conn.connectPath();
+    m_written.clear();
+    return true;
+}
+
 BillListBuild::Outcome BillListBuild::refresh(db::Connection& conn) {
     if (unchanged(conn)) return Outcome::Unchanged;
+    if (m_stamps.isEmpty() && upToDateAsStored(conn)) return Outcome::Unchanged;
     return run(conn, false);
 }
 

@@ -2,6 +2,8 @@
 // stored in bill-number order. A full rebuild empties the table and fills it from all bills; a
 // refresh makes it equal to what a full rebuild would give at the cost of what changed:
 //   - none of the files of the list changed since the last refresh (file stamps): nothing is read;
+//   - the first time (a program just started): each log still ends where the list says it was
+//     made, read file by file on the handles the connection keeps: nothing is written;
 //   - bills or parties were written (by this program or another user): the change logs that
 //     triggers keep in Lading.ADT, Origins.ADT, Carriers.adt and Cons.adt name them, and only the
 //     rows of the bills concerned are rewritten, inserted or removed;
@@ -42,6 +44,7 @@ private:
     Outcome run(db::Connection& conn, bool full);
     Outcome runOnce(db::Connection& conn, bool full, const QStringList& written, const QStringList& readOnly);
     bool unchanged(const db::Connection& conn) const;
+    bool upToDateAsStored(db::Connection& conn);
 
     QString m_folder;
     QHash<QString, db::FileStamp> m_stamps; // file name -> stamp when the list was last made

@@ -99,15 +99,28 @@ QString ChangeLog::schema(Transaction& t) const {
     return quoteIdentifier(s.toString());
 }
 
+bool ChangeLog::inPlace(Transaction& t, const QString& schema) const {
+    return t.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE (type = 'table' AND name = ?1) OR "
+                                   "(type = 'trigger' AND name IN (?2, ?3, ?4) AND tbl_name = ?5 COLLATE NOCASE)")
+                        .arg(schema),
+                    {kLog, kTriggers[0], kTriggers[1], kTriggers[2], m_table})
+               .toInt() == 4;
+}
+
+bool ChangeLog::unchangedSince(Transaction& t, const Mark& m) const {
+    if (m.id == 0) return false;
+    const QString s = schema(t);
+    if (!inPlace(t, s)) return false;
+    const QVariantList at = t.firstRow(
+        QStringLiteral("SELECT tok, EXISTS (SELECT 1 FROM %1.%2 WHERE id > ?1) FROM %1.%2 WHERE id = ?1")
+            .arg(s, quoteIdentifier(kLog)),
+        {m.id});
+    return at.size() == 2 && !at.at(0).isNull() && at.at(0).toLongLong() == m.token && !at.at(1).toBool();
+}
+
 bool ChangeLog::ensure(Transaction& t) const {
     const QString s = schema(t);
-    const int present =
-        t.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE (type = 'table' AND name = ?1) OR "
-                                "(type = 'trigger' AND name IN (?2, ?3, ?4) AND tbl_name = ?5 COLLATE NOCASE)")
-                     .arg(s),
-                 {kLog, kTriggers[0], kTriggers[1], kTriggers[2], m_table})
-            .toInt();
-    if (present == 4) return true;
+    if (inPlace(t, s)) return true;
     const QString table = quoteIdentifier(m_table), key = quoteIdentifier(m_key), log = quoteIdentifier(kLog);
     for (const QString& name : kTriggers)
         t.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1.%2").arg(s, quoteIdentifier(name)));

@@ -62,11 +62,15 @@ public:
     // std::nullopt when the log does not go on from the mark (its entry is gone or is another
     // one: the log was cut, or the file replaced).
     std::optional<QString> keysSince(Transaction& t, const Mark& m) const;
+    // Only reading: the log and its triggers are in place and nothing was logged after the mark,
+    // which is still the entry it names. false in any doubt.
+    bool unchangedSince(Transaction& t, const Mark& m) const;
     // Drops the entries before the mark once there are more than `keep` of them.
     void trim(Transaction& t, const Mark& m, qint64 keep) const;
 
 private:
     QString schema(Transaction& t) const; // the attached name of the table's file
+    bool inPlace(Transaction& t, const QString& schema) const; // the log and its three triggers
     QString m_table, m_key;
     QStringList m_watched;
 };

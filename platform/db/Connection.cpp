@@ -117,7 +117,10 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
                         .arg(fileName));
             return existing;
         }
-        if (existing->passwordRecord.isEmpty() && existing->stillCurrent()) {
+        if (existing->stillCurrent()) {
+            // A password can be set or changed with the structure as it was (a file made as its
+            // definition has no password check: adding one changes the structure).
+            if (!existing->madeAs) existing->readPassword();
             if (exclusive)
                 existing->holdExclusively();
             else
@@ -345,6 +348,19 @@ void Connection::transaction(const QStringList& fileNames, const QStringList& re
         notifyFileChanged(f);
 }
 
+void Connection::readTransaction(const QString& fileName, const std::function<void(Transaction&)>& work) {
+    const auto fh = acquire(fileName, false);
+    Stmt(*fh, QStringLiteral("BEGIN")).step();
+    try {
+        Transaction t(fh->h, {fh->path}, nullptr, true);
+        work(t);
+        Stmt(*fh, QStringLiteral("COMMIT")).step();
+    } catch (...) {
+        sqlite3_exec(fh->h, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 QString Transaction::pathFor(const QString& engineMessage) const {
     for (const QString& p : m_paths)
         if (engineMessage.contains(QFileInfo(p).completeBaseName() + QLatin1Char('.'), Qt::CaseInsensitive))
@@ -369,6 +385,11 @@ sqlite3_stmt* Transaction::prepareBound(const QString& sql, const QVariantList& 
     if (sqlite3_prepare_v2(m_h, utf8.constData(), static_cast<int>(utf8.size()), &s, nullptr) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_h));
         throw errorFor(sqlite3_errcode(m_h), msg, pathFor(msg), QStringLiteral("Preparing a statement"));
+    }
+    if (m_readOnly && !sqlite3_stmt_readonly(s)) {
+        sqlite3_finalize(s);
+        throw DbError(QStringLiteral("A statement that writes cannot run where \"%1\" is only read.")
+                          .arg(fileLabel(m_paths.value(0))));
     }
     bindAll(s, params);
     return s;

@@ -70,6 +70,10 @@ public:
     // waits for the disk only for the files written. A write into one of them fails (DbError).
     void transaction(const QStringList& fileNames, const QStringList& readOnlyFiles,
                      const std::function<void(Transaction&)>& work);
+    // Work that only reads one table file, as of one moment, on the handle that the connection
+    // keeps for that file: no handle is opened and nothing attached. A statement that would write
+    // fails (DbError). Other programs may write the file as soon as it returns.
+    void readTransaction(const QString& fileName, const std::function<void(Transaction&)>& work);
 
     // The definitions that opening a table file checks its fields against (none by default):
     // a file that lacks a field of its definition, or holds it with another type, is refused with
@@ -128,8 +132,8 @@ private:
     friend class Table;
     friend FileStamp fileStamp(const Transaction& t, const QString& path);
     using Statements = QHash<QString, sqlite3_stmt*>;
-    Transaction(sqlite3* h, QStringList paths, Statements* kept = nullptr)
-        : m_h(h), m_paths(std::move(paths)), m_kept(kept) {}
+    Transaction(sqlite3* h, QStringList paths, Statements* kept = nullptr, bool readOnly = false)
+        : m_h(h), m_paths(std::move(paths)), m_kept(kept), m_readOnly(readOnly) {}
     // The file a failed statement concerns: the one holding the table the engine names, else
     // the first of the transaction.
     QString pathFor(const QString& engineMessage) const;
@@ -140,6 +144,7 @@ private:
     sqlite3* m_h;
     QStringList m_paths;
     Statements* m_kept; // the handle's prepared statements by their text (null: none kept)
+    bool m_readOnly;    // statements that write are refused
 };
 
 } // namespace db

@@ -141,6 +141,8 @@ struct FileHandle {
 
     // Reads the table, its fields, its indexes and its password check from the file.
     void readStructure();
+    // Reads the table password check alone (it can change while the structure stays).
+    void readPassword();
     // Notices changes made by other programs since the last look.
     void checkExternal();
     // The file's schema version now (-1 when it cannot be read).

@@ -10,7 +10,7 @@ namespace db {
 QString declaredType(const FieldDef& f) {
     switch (f.type) {
     case FieldType::Text:
-        return QStringLiteral("CHAR(%1)").arg(f.width);
+        return QLatin1String("CHAR(") + QString::number(f.width) + QLatin1Char(')');
     case FieldType::Memo:
         return QStringLiteral("MEMO TEXT");
     case FieldType::Boolean:

@@ -19,6 +19,7 @@ DbError::DbError(const QString& message, Kind kind, const QString& fileName)
     : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind), m_fileName(fileName) {}
 
 QString quoteIdentifier(const QString& name) {
+    if (!name.contains(QLatin1Char('"'))) return QLatin1Char('"') + name + QLatin1Char('"');
     QString s = name;
     s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');

@@ -77,20 +77,21 @@ void FileHandle::readStructure() {
         }
     }
     {
-        Stmt s(h,
-               QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='%1'")
-                   .arg(QLatin1String(kMetaTable)),
-               path);
-        s.step();
-        const bool hasMeta = sqlite3_column_int(s.get(), 0) > 0;
-        s.reset();
-        if (hasMeta) {
-            Stmt p(h,
-                   QStringLiteral("SELECT value FROM %1 WHERE key='password'").arg(QLatin1String(kMetaTable)),
-                   path);
-            if (p.step()) passwordRecord = columnText(p.get(), 0);
-            p.reset();
-        }
+        readPassword();
+    }
+}
+
+void FileHandle::readPassword() {
+    passwordRecord.clear();
+    Stmt s(*this, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='%1'")
+                      .arg(QLatin1String(kMetaTable)));
+    s.step();
+    const bool hasMeta = sqlite3_column_int(s.get(), 0) > 0;
+    s.reset();
+    if (hasMeta) {
+        Stmt p(*this, QStringLiteral("SELECT value FROM %1 WHERE key='password'").arg(QLatin1String(kMetaTable)));
+        if (p.step()) passwordRecord = columnText(p.get(), 0);
+        p.reset();
     }
 }
 
@@ -131,11 +132,16 @@ void FileHandle::give(sqlite3_stmt* s) {
 
 // The statements that make the table of a definition and its indexes, as a new file keeps them.
 QStringList definitionStatements(const TableDef& def) {
-    QStringList cols;
-    for (const FieldDef& f : def.fields)
-        cols << columnDefinition(f);
-    QStringList statements{
-        QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(def.tableName), cols.join(QStringLiteral(", ")))};
+    QString table;
+    table.reserve(32 + 40 * def.fields.size());
+    table += QLatin1String("CREATE TABLE ") + quoteIdentifier(def.tableName) + QLatin1String(" (");
+    for (qsizetype i = 0; i < def.fields.size(); ++i) {
+        if (i) table += QLatin1String(", ");
+        table += columnDefinition(def.fields.at(i));
+    }
+    table += QLatin1Char(')');
+    QStringList statements{table};
+    statements.reserve(1 + def.orders.size());
     for (const OrderDef& o : def.orders)
         statements << createIndexStatement(o, def.tableName, o.unique);
     return statements;
@@ -206,17 +212,19 @@ void FileHandle::shareAgain() noexcept {
 }
 
 QString columnDefinition(const FieldDef& f) {
-    return quoteIdentifier(f.name) + QLatin1Char(' ') + declaredType(f) +
-           (f.type == FieldType::Text ? QStringLiteral(" COLLATE RTRIM") : QString());
+    QString s = quoteIdentifier(f.name) + QLatin1Char(' ') + declaredType(f);
+    if (f.type == FieldType::Text) s += QLatin1String(" COLLATE RTRIM");
+    return s;
 }
 
 QString createIndexStatement(const OrderDef& o, const QString& tableName, bool unique) {
-    QStringList keys;
-    for (const QString& k : o.fields)
-        keys << quoteIdentifier(k);
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(o.indexName),
-             quoteIdentifier(tableName), keys.join(QStringLiteral(", ")));
+    QString s = QLatin1String(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + quoteIdentifier(o.indexName) +
+                QLatin1String(" ON ") + quoteIdentifier(tableName) + QLatin1String(" (");
+    for (qsizetype i = 0; i < o.fields.size(); ++i) {
+        if (i) s += QLatin1String(", ");
+        s += quoteIdentifier(o.fields.at(i));
+    }
+    return s + QLatin1Char(')');
 }
 
 } // namespace detail

@@ -327,4 +327,62 @@ TEST_F(ListBuildTest, WritesNobodyLoggedFallBackToAFullRebuild) {
     }
 }
 
+// A program that has just started takes up the list as it was left when nothing was written since,
+// reading each file on its own and writing nothing; anything written since, logged or not, is
+// brought in as by a program that kept running.
+TEST_F(ListBuildTest, AProgramJustStartedTakesUpTheListAsItWasLeft) {
+    parties();
+    for (int n = 1; n <= 30; ++n)
+        bill(conn, QStringLiteral("B%1").arg(n, 3, 10, QLatin1Char('0')), n);
+    EXPECT_EQ(refreshAndCompare(), Outcome::Rebuilt);
+    const auto startedAgain = [&] {
+        db::Connection again;
+        again.setConnectPath(dataDir);
+        again.setTableDefinitions(&schema::find);
+        again.connect();
+        bills::BillListBuild started;
+        const Outcome o = started.refresh(again);
+        EXPECT_EQ(storedList(again), expectedList(again));
+        return o;
+    };
+    const db::FileStamp made = db::fileStamp(conn.filePath(schema::kLadLUFile));
+    EXPECT_EQ(startedAgain(), Outcome::Unchanged);
+    EXPECT_TRUE(db::fileStamp(conn.filePath(schema::kLadLUFile)).sameAs(made)); // not written
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a bill edited by another user",
+         [&] { sql(other, QStringLiteral("UPDATE Lading SET LaCoRef = 'new' WHERE LaNo = 'B005'")); }, Outcome::Updated},
+        {"a consignee renamed", [&] { sql(QStringLiteral("UPDATE Cons SET CoName = 'Renamed' WHERE CoNo = 'C1'")); },
+         Outcome::Updated},
+        {"a bill written with the log's trigger dropped",
+         [&] {
+             sqlOn(schema::kLadingFile, QStringLiteral("DROP TRIGGER _wb_log_upd"));
+             sql(QStringLiteral("UPDATE Lading SET LaCoRef = 'unlogged' WHERE LaNo = 'B004'"));
+         },
+         Outcome::Rebuilt},
+        {"the origins' log cut", [&] { sqlOn(schema::kOriginsFile, QStringLiteral("DELETE FROM _wb_log")); },
+         Outcome::Rebuilt},
+        {"where the list was made forgotten",
+         [&] { sqlOn(schema::kLadLUFile, QStringLiteral("DELETE FROM _wb_list WHERE name = 'Carriers.adt'")); },
+         Outcome::Rebuilt},
+        {"the list's file replaced by a fresh one",
+         [&] {
+             QFile::remove(conn.filePath(schema::kLadLUFile));
+             db::createTableFile(conn.filePath(schema::kLadLUFile), *schema::find(schema::kLadLUFile));
+         },
+         Outcome::Rebuilt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(startedAgain(), c.outcome);
+        EXPECT_EQ(startedAgain(), Outcome::Unchanged);
+    }
+}
+
 } // namespace

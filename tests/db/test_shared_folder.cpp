@@ -802,3 +802,19 @@ TEST_F(SharedFolderTest, AnotherProgramCannotWriteWhatACursorOrTransactionHolds)
     });
     EXPECT_TRUE(anotherProgramWrites(kParts));
 }
+
+// Work that only reads one file runs on the handle the connection keeps for it; a statement that
+// would write is refused and leaves the file as it was.
+TEST_F(SharedFolderTest, AReadTransactionReadsAndRefusesToWrite) {
+    addPart(*parts(conn), QStringLiteral("P1"));
+    auto theirs = parts(other); // keeps the other connection's handle
+    conn.readTransaction(kParts, [&](Transaction& t) {
+        EXPECT_EQ(t.scalar(QStringLiteral("SELECT count(*) FROM Parts")).toInt(), 1);
+        EXPECT_EQ(kindOf([&] { addPart(*theirs, QStringLiteral("P2")); }), DbError::Kind::InUse)
+            << "one moment: no other writer meanwhile";
+        EXPECT_NE(errorOf([&] { t.exec(QStringLiteral("DELETE FROM Parts")); }).find("only read"), std::string::npos);
+    });
+    EXPECT_EQ(parts(conn)->recordCount(), 1);
+    theirs->post(); // the record kept from the refused save goes in now
+    EXPECT_EQ(parts(conn)->recordCount(), 2);
+}
