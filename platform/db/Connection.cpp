@@ -95,12 +95,6 @@ QString Connection::fileForTable(const QString& tableName) const {
 
 namespace {
 
-// The file keeps a table password check (the data layer's own table _wb_meta).
-bool hasPasswordCheck(FileHandle& fh) {
-    Stmt s(fh.h, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(QLatin1String(kMetaTable)),
-           fh.path);
-    return s.step();
-}
 
 } // namespace
 
@@ -139,6 +133,23 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
     fh->busyMs = m_busyMs;
     if (isStagingFile(fileName)) exec(fh->h, fh->path, QStringLiteral("PRAGMA synchronous = OFF"));
     if (exclusive) fh->holdExclusively();
+    // What is read of the file next is read as of one moment (and with one lock taken).
+    Stmt(*fh, QStringLiteral("BEGIN")).step();
+    try {
+        learnStructure(*fh, key);
+        Stmt(*fh, QStringLiteral("COMMIT")).step();
+    } catch (...) {
+        sqlite3_exec(fh->h, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    m_handles.insert(key, fh);
+    m_kept.insert(key, fh);
+    return fh;
+}
+
+void Connection::learnStructure(detail::FileHandle& handle, const QString& key) {
+    detail::FileHandle* fh = &handle;
+    const QString& fileName = fh->fileName;
     // The structure read before from this very file, unchanged since, is taken as it was read
     // (and checked) then. Not for a protected file: its password could change with no change of
     // structure.
@@ -153,7 +164,8 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
         const TableDef* def = m_definitions ? m_definitions(fileName) : nullptr;
         // A file made as its definition makes it holds what the definition says (a protected one
         // aside: its password is read with the structure).
-        if (def && !def->password && madeAsDefined(fh->h, fh->path, *def) && !hasPasswordCheck(*fh)) {
+        bool passwordCheck = true;
+        if (def && !def->password && madeAsDefined(fh->h, fh->path, *def, &passwordCheck) && !passwordCheck) {
             takeStructure(*fh, *def);
             fh->madeAs = def;
         } else {
@@ -169,9 +181,6 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
     }
     fh->schemaVersion = version;
     fh->checkExternal();
-    m_handles.insert(key, fh);
-    m_kept.insert(key, fh);
-    return fh;
 }
 
 QVector<DuplicateKey> Connection::upgradeTableFile(const TableDef& def) {

@@ -98,6 +98,8 @@ private:
     friend struct detail::ConnectionAccess;
     // The shared handle of a table file; an exclusive one is never shared.
     std::shared_ptr<detail::FileHandle> acquire(const QString& fileName, bool exclusive);
+    // A new handle's table, fields, indexes and password check (key: its file name, lower case).
+    void learnStructure(detail::FileHandle& fh, const QString& key);
     void registerCursor(Table* t);
     void unregisterCursor(Table* t);
     // Tells every cursor on a file that its rows changed (after a write).

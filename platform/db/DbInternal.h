@@ -162,8 +162,8 @@ struct FileHandle {
 };
 
 // The file holds its table and indexes exactly as a new file of the definition would (the data
-// layer's own tables aside).
-bool madeAsDefined(sqlite3* h, const QString& path, const TableDef& def);
+// layer's own tables aside). *passwordCheck: whether it keeps a table password check.
+bool madeAsDefined(sqlite3* h, const QString& path, const TableDef& def, bool* passwordCheck = nullptr);
 // The structure a handle would read from a file made as defined, without reading it: the table,
 // its fields, its indexes (as the engine lists them: the last made first).
 void takeStructure(FileHandle& fh, const TableDef& def);

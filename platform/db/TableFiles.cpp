@@ -131,13 +131,38 @@ void FileHandle::give(sqlite3_stmt* s) {
 }
 
 // The statements that make the table of a definition and its indexes, as a new file keeps them.
+namespace {
+void appendQuoted(QString& out, const QString& name) {
+    out += QLatin1Char('"');
+    if (name.contains(QLatin1Char('"')))
+        out += QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    else
+        out += name;
+    out += QLatin1Char('"');
+}
+
+void appendColumn(QString& out, const FieldDef& f) {
+    appendQuoted(out, f.name);
+    out += QLatin1Char(' ');
+    if (f.type == FieldType::Text) {
+        out += QLatin1String("CHAR(");
+        out += QString::number(f.width);
+        out += QLatin1String(") COLLATE RTRIM");
+    } else {
+        out += declaredType(f);
+    }
+}
+} // namespace
+
 QStringList definitionStatements(const TableDef& def) {
     QString table;
-    table.reserve(32 + 40 * def.fields.size());
-    table += QLatin1String("CREATE TABLE ") + quoteIdentifier(def.tableName) + QLatin1String(" (");
+    table.reserve(32 + 48 * def.fields.size());
+    table += QLatin1String("CREATE TABLE ");
+    appendQuoted(table, def.tableName);
+    table += QLatin1String(" (");
     for (qsizetype i = 0; i < def.fields.size(); ++i) {
         if (i) table += QLatin1String(", ");
-        table += columnDefinition(def.fields.at(i));
+        appendColumn(table, def.fields.at(i));
     }
     table += QLatin1Char(')');
     QStringList statements{table};
@@ -147,15 +172,29 @@ QStringList definitionStatements(const TableDef& def) {
     return statements;
 }
 
-bool madeAsDefined(sqlite3* h, const QString& path, const TableDef& def) {
+bool madeAsDefined(sqlite3* h, const QString& path, const TableDef& def, bool* passwordCheck) {
+    // The data layer's own tables (_wb_...) and their indexes aside.
     Stmt s(h,
-           QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('table', 'index') AND sql IS NOT NULL "
-                          "AND tbl_name NOT LIKE '\\_wb\\_%' ESCAPE '\\' ORDER BY rowid"),
+           QStringLiteral("SELECT tbl_name LIKE '\\_wb\\_%' ESCAPE '\\', name = '%1', sql FROM sqlite_master "
+                          "WHERE type IN ('table', 'index') AND sql IS NOT NULL ORDER BY rowid")
+               .arg(QLatin1String(kMetaTable)),
            path);
-    QStringList found;
-    while (s.step())
-        found << columnText(s.get(), 0);
-    return found == definitionStatements(def);
+    const QStringList wanted = definitionStatements(def);
+    qsizetype next = 0;
+    bool same = true;
+    if (passwordCheck) *passwordCheck = false;
+    while (s.step()) {
+        if (sqlite3_column_int(s.get(), 0)) {
+            if (passwordCheck && sqlite3_column_int(s.get(), 1)) *passwordCheck = true;
+            continue;
+        }
+        // Compared as the engine keeps the text: UTF-8 against UTF-16, without converting.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 2));
+        const int bytes = sqlite3_column_bytes(s.get(), 2);
+        same = same && next < wanted.size() && QAnyStringView::equal(QUtf8StringView(text, bytes), wanted.at(next));
+        ++next;
+    }
+    return same && next == wanted.size();
 }
 
 void takeStructure(FileHandle& fh, const TableDef& def) {
@@ -212,8 +251,8 @@ void FileHandle::shareAgain() noexcept {
 }
 
 QString columnDefinition(const FieldDef& f) {
-    QString s = quoteIdentifier(f.name) + QLatin1Char(' ') + declaredType(f);
-    if (f.type == FieldType::Text) s += QLatin1String(" COLLATE RTRIM");
+    QString s;
+    appendColumn(s, f);
     return s;
 }
 
