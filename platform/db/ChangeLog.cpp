@@ -91,6 +91,13 @@ ChangeLog::ChangeLog(QString table, QString keyColumn, QStringList watched)
     : m_table(std::move(table)), m_key(std::move(keyColumn)), m_watched(std::move(watched)) {}
 
 QString ChangeLog::schema(Transaction& t) const {
+    if (t.m_paths.size() == 1) { // one file: its table is in it, or in none
+        if (t.scalar(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                     {m_table})
+                .isNull())
+            throw DbError(QStringLiteral("The table \"%1\" is not in this transaction.").arg(m_table));
+        return QStringLiteral("\"main\"");
+    }
     const QVariant s =
         t.scalar(QStringLiteral("SELECT schema FROM pragma_table_list WHERE name = ? COLLATE NOCASE "
                                 "AND schema <> 'temp'"),

@@ -133,6 +133,7 @@ private:
     friend class Connection;
     friend class Table;
     friend FileStamp fileStamp(const Transaction& t, const QString& path);
+    friend class ChangeLog;
     using Statements = QHash<QString, sqlite3_stmt*>;
     Transaction(sqlite3* h, QStringList paths, Statements* kept = nullptr, bool readOnly = false)
         : m_h(h), m_paths(std::move(paths)), m_kept(kept), m_readOnly(readOnly) {}

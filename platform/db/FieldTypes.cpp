@@ -259,9 +259,35 @@ std::optional<bool> storedBoolean(FieldType, const QVariant& v) {
     return parseBool(v.toString());
 }
 
+namespace {
+// A date stored as "yyyy-MM-dd" (how dates are written), read without a format parser.
+QDate isoDate(const QString& t) {
+    if (t.size() < 10 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-')) return {};
+    int n[8];
+    const int at[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = t.at(at[i]).unicode();
+        if (c < u'0' || c > u'9') return {};
+        n[i] = c - u'0';
+    }
+    return QDate(n[0] * 1000 + n[1] * 100 + n[2] * 10 + n[3], n[4] * 10 + n[5], n[6] * 10 + n[7]);
+}
+
+// "MM/dd/yyyy" for the years of four digits.
+QString usDate(const QDate& d) {
+    if (d.year() < 1000 || d.year() > 9999) return d.toString(QStringLiteral("MM/dd/yyyy"));
+    const auto digit = [](int v) { return QChar(u'0' + v); };
+    const QChar text[10] = {digit(d.month() / 10), digit(d.month() % 10), QLatin1Char('/'), digit(d.day() / 10),
+                            digit(d.day() % 10),   QLatin1Char('/'),      digit(d.year() / 1000),
+                            digit(d.year() / 100 % 10), digit(d.year() / 10 % 10), digit(d.year() % 10)};
+    return QString(text, 10);
+}
+} // namespace
+
 std::optional<QDate> storedDate(FieldType, const QVariant& v) {
     if (v.isNull()) return QDate();
     const QString t = v.toString();
+    if (const QDate quick = isoDate(t); quick.isValid()) return quick;
     QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) d = parseDate(t);
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
@@ -289,7 +315,7 @@ std::optional<QString> storedText(FieldType type, const QVariant& v) {
                     [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); });
     case FieldType::Date:
         return text(storedDate(type, v),
-                    [](const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy")); });
+                    [](const QDate& d) { return usDate(d); });
     case FieldType::DateTime:
         return text(storedDateTime(type, v),
                     [](const QDateTime& d) { return d.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")); });

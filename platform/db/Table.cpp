@@ -86,11 +86,7 @@ void Table::open() {
     try {
         validateOrder(m_orderFields, m_orderNames);
         if (!m_filterField.isEmpty()) fieldIndexOrThrow(m_filterField);
-        m_rowStmt = fh->take(shape.rowSql);
-        m_winStmt = fh->take(shape.windowSql);
     } catch (...) {
-        fh->give(m_rowStmt);
-        m_rowStmt = nullptr;
         m_fh.reset();
         throw;
     }
@@ -695,11 +691,12 @@ void Table::loadRow() const {
             const int start = m_movingBack ? std::max(m_listBase, m_pos - kWindow + 1) : m_pos;
             const int count = std::min(kWindow, n - start);
             const qint64* ids = m_rowids.data() + (start - m_listBase);
+            sqlite3_stmt* win = windowStatement();
             for (int i = 0; i < kWindow; ++i) {
                 if (i < count)
-                    sqlite3_bind_int64(m_winStmt, i + 1, ids[i]);
+                    sqlite3_bind_int64(win, i + 1, ids[i]);
                 else
-                    sqlite3_bind_null(m_winStmt, i + 1);
+                    sqlite3_bind_null(win, i + 1);
             }
             // The window's row buffers are reused from one window to the next.
             m_win.resize(static_cast<size_t>(count));
@@ -712,8 +709,8 @@ void Table::loadRow() const {
             std::sort(wanted.begin(), wanted.begin() + count);
             int next = 0;
             int rc;
-            while ((rc = sqlite3_step(m_winStmt)) == SQLITE_ROW) {
-                const qint64 id = sqlite3_column_int64(m_winStmt, 0);
+            while ((rc = sqlite3_step(win)) == SQLITE_ROW) {
+                const qint64 id = sqlite3_column_int64(win, 0);
                 while (next < count && wanted[static_cast<size_t>(next)].first < id)
                     ++next;
                 if (next >= count || wanted[static_cast<size_t>(next)].first != id) continue;
@@ -722,10 +719,10 @@ void Table::loadRow() const {
                 m_winFilled[slot] = true;
                 row.resize(m_fields.size());
                 for (int c = 0; c < m_fields.size(); ++c)
-                    row[c] = columnValue(m_winStmt, c + 1);
+                    row[c] = columnValue(win, c + 1);
                 ++next;
             }
-            sqlite3_reset(m_winStmt);
+            sqlite3_reset(win);
             if (rc != SQLITE_DONE) fail(m_fh->h, m_fh->path, QStringLiteral("Reading records"));
             m_winStart = start;
             m_winStamp = m_listStamp;
@@ -740,18 +737,29 @@ void Table::loadRow() const {
         m_rowLoaded = true;
         return;
     }
-    sqlite3_bind_int64(m_rowStmt, 1, rowid);
-    const int rc = sqlite3_step(m_rowStmt);
+    sqlite3_stmt* one = rowStatement();
+    sqlite3_bind_int64(one, 1, rowid);
+    const int rc = sqlite3_step(one);
     if (rc == SQLITE_ROW) {
         for (int c = 0; c < m_fields.size(); ++c)
-            m_row[c] = columnValue(m_rowStmt, c);
-        sqlite3_reset(m_rowStmt);
+            m_row[c] = columnValue(one, c);
+        sqlite3_reset(one);
     } else {
-        sqlite3_reset(m_rowStmt);
+        sqlite3_reset(one);
         m_row.fill(QVariant());
         if (rc != SQLITE_DONE) fail(m_fh->h, m_fh->path, QStringLiteral("Reading a record"));
     }
     m_rowLoaded = true;
+}
+
+sqlite3_stmt* Table::rowStatement() const {
+    if (!m_rowStmt) m_rowStmt = m_fh->take(m_fh->cursorShape->rowSql);
+    return m_rowStmt;
+}
+
+sqlite3_stmt* Table::windowStatement() const {
+    if (!m_winStmt) m_winStmt = m_fh->take(m_fh->cursorShape->windowSql);
+    return m_winStmt;
 }
 
 const QVariant& Table::raw(int idx) const {
@@ -859,14 +867,15 @@ QVector<QVariant> Table::rowAt(int position) {
     if (!listHolds(position) || m_pendingRowid) ensureList();
     if (position < 0 || position >= listTotal()) return {};
     QVector<QVariant> row;
-    sqlite3_bind_int64(m_rowStmt, 1, m_rowids[static_cast<size_t>(position - m_listBase)]);
-    const int rc = sqlite3_step(m_rowStmt);
+    sqlite3_stmt* one = rowStatement();
+    sqlite3_bind_int64(one, 1, m_rowids[static_cast<size_t>(position - m_listBase)]);
+    const int rc = sqlite3_step(one);
     if (rc == SQLITE_ROW) {
         row.resize(m_fields.size());
         for (int c = 0; c < m_fields.size(); ++c)
-            row[c] = columnValue(m_rowStmt, c);
+            row[c] = columnValue(one, c);
     }
-    sqlite3_reset(m_rowStmt);
+    sqlite3_reset(one);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(m_fh->h, m_fh->path, QStringLiteral("Reading a record"));
     return row;
 }

@@ -278,7 +278,11 @@ private:
 
     qint64 m_pendingRowid = 0; // the row just written, placed in the order when next needed
     int m_controlsDisabled = 0;
-    sqlite3_stmt* m_rowStmt = nullptr;
+    // One row, and a window of rows, by row id: prepared when first needed, kept while open.
+    mutable sqlite3_stmt* m_rowStmt = nullptr;
+    mutable sqlite3_stmt* m_winStmt = nullptr;
+    sqlite3_stmt* rowStatement() const;
+    sqlite3_stmt* windowStatement() const;
     sqlite3_stmt* m_insertStmt = nullptr; // the cursor's own INSERT, kept while open
     QHash<QByteArray, sqlite3_stmt*> m_seekStmts;
     struct NameSlot {
@@ -287,7 +291,6 @@ private:
     };
     static constexpr int kNameCacheSize = 256;
     static constexpr int kWindow = 64;
-    sqlite3_stmt* m_winStmt = nullptr;
     mutable std::vector<QVector<QVariant>> m_win;
     mutable std::vector<bool> m_winFilled;
     mutable int m_winStart = -1;

@@ -222,9 +222,11 @@ void Table::append() {
 }
 
 bool Table::readRow(sqlite3* h, qint64 rowid, QVector<QVariant>& row) const {
-    sqlite3_stmt* st = m_rowStmt;
+    sqlite3_stmt* st = nullptr;
     std::unique_ptr<Stmt> own;
-    if (h != handle()) {
+    if (h == handle()) {
+        st = rowStatement();
+    } else {
         QStringList cols;
         for (const FieldDef& f : m_fields)
             cols << quoteIdentifier(f.name);

@@ -690,3 +690,36 @@ TEST_F(DbTest, AFileMadeAsDefinedKeepsItsPassword) {
     EXPECT_EQ(t.fieldDef(QStringLiteral("PaName")).width, 20);
     EXPECT_NO_THROW(t.setIndexFieldNames(QStringLiteral("PaName;PaQty")));
 }
+
+// Dates as other programs may have stored them read as the clerk's dates, or as no valid value.
+TEST_F(DbTest, StoredDatesReadInTheirUsualForm) {
+    struct Case {
+        const char* stored;
+        const char* shown; // nullptr: not a valid value
+    };
+    const Case cases[] = {
+        {"2024-02-29", "02/29/2024"},        {"1999-12-31 23:59:00", "12/31/1999"},
+        {"2026-1-05", nullptr},              {"03/15/2024", "03/15/2024"},
+        {"0999-01-05", "01/05/0999"},        {"2023-02-29", nullptr},
+        {"2026-13-01", nullptr},             {"2026-x1-01", nullptr},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Connection other;
+        other.setConnectPath(dir.path());
+        other.connect();
+        other.transaction({QStringLiteral("Parts.adt")}, [&](Transaction& t) {
+            t.exec(QStringLiteral("DELETE FROM Parts"));
+            t.exec(QStringLiteral("INSERT INTO Parts (PaNo, PaDate) VALUES ('1', ?)"),
+                   {*c.stored ? QVariant(QString::fromLatin1(c.stored)) : QVariant()});
+        });
+        Table r(&conn);
+        r.setTableName(QStringLiteral("Parts.adt"));
+        r.open();
+        if (c.shown)
+            EXPECT_EQ(r.asString(QStringLiteral("PaDate")), c.shown);
+        else
+            EXPECT_NE(errorOf([&] { r.asString(QStringLiteral("PaDate")); }).find("not valid"), std::string::npos);
+    }
+}
