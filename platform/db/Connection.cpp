@@ -361,7 +361,7 @@ void Connection::readTransaction(const QString& fileName, const std::function<vo
     const auto fh = acquire(fileName, false);
     Stmt(*fh, QStringLiteral("BEGIN")).step();
     try {
-        Transaction t(fh->h, {fh->path}, nullptr, true);
+        Transaction t(fh->h, {fh->path}, &fh->readStatements, true);
         work(t);
         Stmt(*fh, QStringLiteral("COMMIT")).step();
     } catch (...) {

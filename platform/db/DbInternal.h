@@ -120,6 +120,7 @@ struct FileHandle {
     // Prepared statements kept with the handle for the next cursor or query that runs the same
     // text; taken out while in use.
     QHash<QByteArray, sqlite3_stmt*> keptStatements;
+    QHash<QString, sqlite3_stmt*> readStatements; // those of Connection::readTransaction
     FileIdentity identity;  // of the file when the handle was opened
     int schemaVersion = -1; // of the file when its structure was read
     sqlite3_stmt* schemaStmt = nullptr;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <string_view>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -34,6 +36,8 @@ FileIdentity fileIdentity(const QString& path) {
 
 FileHandle::~FileHandle() {
     for (sqlite3_stmt* s : std::as_const(keptStatements))
+        sqlite3_finalize(s);
+    for (sqlite3_stmt* s : std::as_const(readStatements))
         sqlite3_finalize(s);
     sqlite3_finalize(versionStmt);
     sqlite3_finalize(schemaStmt);
@@ -174,18 +178,18 @@ QStringList definitionStatements(const TableDef& def) {
 
 bool madeAsDefined(sqlite3* h, const QString& path, const TableDef& def, bool* passwordCheck) {
     // The data layer's own tables (_wb_...) and their indexes aside.
-    Stmt s(h,
-           QStringLiteral("SELECT tbl_name LIKE '\\_wb\\_%' ESCAPE '\\', name = '%1', sql FROM sqlite_master "
-                          "WHERE type IN ('table', 'index') AND sql IS NOT NULL ORDER BY rowid")
-               .arg(QLatin1String(kMetaTable)),
-           path);
+    Stmt s(h, QStringLiteral("SELECT type, tbl_name, sql FROM sqlite_master ORDER BY rowid"), path);
     const QStringList wanted = definitionStatements(def);
     qsizetype next = 0;
     bool same = true;
     if (passwordCheck) *passwordCheck = false;
     while (s.step()) {
-        if (sqlite3_column_int(s.get(), 0)) {
-            if (passwordCheck && sqlite3_column_int(s.get(), 1)) *passwordCheck = true;
+        const std::string_view type(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+        if ((type != "table" && type != "index") || sqlite3_column_type(s.get(), 2) == SQLITE_NULL) continue;
+        const std::string_view table(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1)));
+        if (QLatin1String(table.data(), qsizetype(std::min<size_t>(4, table.size())))
+                .compare(QLatin1String("_wb_"), Qt::CaseInsensitive) == 0) {
+            if (passwordCheck && type == "table" && table == kMetaTable) *passwordCheck = true;
             continue;
         }
         // Compared as the engine keeps the text: UTF-8 against UTF-16, without converting.
@@ -200,8 +204,9 @@ bool madeAsDefined(sqlite3* h, const QString& path, const TableDef& def, bool* p
 void takeStructure(FileHandle& fh, const TableDef& def) {
     fh.tableName = def.tableName;
     fh.fields.clear();
-    for (const FieldDef& f : def.fields)
-        fh.fields << fieldFromDeclared(f.name, declaredType(f));
+    fh.fields.reserve(def.fields.size());
+    for (const FieldDef& f : def.fields) // as the declared type reads back: a width for texts only
+        fh.fields << FieldDef{f.name, f.type, f.type == FieldType::Text ? f.width : 0};
     fh.indexes.clear();
     fh.indexUnique.clear();
     for (auto o = def.orders.crbegin(); o != def.orders.crend(); ++o) {
