@@ -93,11 +93,6 @@ QString Connection::fileForTable(const QString& tableName) const {
                       .arg(t, QDir::toNativeSeparators(m_path)));
 }
 
-namespace {
-
-
-} // namespace
-
 std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName, bool exclusive) {
     if (!m_connected) throw DbError(QStringLiteral("The database is not connected."));
     const QString key = fileName.toLower();
@@ -147,40 +142,39 @@ std::shared_ptr<detail::FileHandle> Connection::acquire(const QString& fileName,
     return fh;
 }
 
-void Connection::learnStructure(detail::FileHandle& handle, const QString& key) {
-    detail::FileHandle* fh = &handle;
-    const QString& fileName = fh->fileName;
+void Connection::learnStructure(detail::FileHandle& fh, const QString& key) {
+    const QString& fileName = fh.fileName;
     // The structure read before from this very file, unchanged since, is taken as it was read
     // (and checked) then. Not for a protected file: its password could change with no change of
     // structure.
-    const int version = fh->readSchemaVersion();
+    const int version = fh.readSchemaVersion();
     const auto known = m_structures.value(key);
-    if (known && version != -1 && known->schemaVersion == version && known->identity == fh->identity) {
-        fh->tableName = known->tableName;
-        fh->fields = known->fields;
-        fh->indexes = known->indexes;
-        fh->indexUnique = known->indexUnique;
+    if (known && version != -1 && known->schemaVersion == version && known->identity == fh.identity) {
+        fh.tableName = known->tableName;
+        fh.fields = known->fields;
+        fh.indexes = known->indexes;
+        fh.indexUnique = known->indexUnique;
     } else {
         const TableDef* def = m_definitions ? m_definitions(fileName) : nullptr;
         // A file made as its definition makes it holds what the definition says (a protected one
         // aside: its password is read with the structure).
         bool passwordCheck = true;
-        if (def && !def->password && madeAsDefined(fh->h, fh->path, *def, &passwordCheck) && !passwordCheck) {
-            takeStructure(*fh, *def);
-            fh->madeAs = def;
+        if (def && !def->password && madeAsDefined(fh.h, fh.path, *def, &passwordCheck) && !passwordCheck) {
+            takeStructure(fh, *def);
+            fh.madeAs = def;
         } else {
-            fh->readStructure();
-            if (def) checkFields(*def, fh->fields, fileName);
+            fh.readStructure();
+            if (def) checkFields(*def, fh.fields, fileName);
         }
-        if (version != -1 && fh->identity.valid && fh->passwordRecord.isEmpty())
+        if (version != -1 && fh.identity.valid && fh.passwordRecord.isEmpty())
             m_structures.insert(key, std::make_shared<const FileStructure>(FileStructure{
-                                         fh->identity, version, fh->tableName, fh->fields, fh->indexes,
-                                         fh->indexUnique}));
+                                         fh.identity, version, fh.tableName, fh.fields, fh.indexes,
+                                         fh.indexUnique}));
         else
             m_structures.remove(key);
     }
-    fh->schemaVersion = version;
-    fh->checkExternal();
+    fh.schemaVersion = version;
+    fh.checkExternal();
 }
 
 QVector<DuplicateKey> Connection::upgradeTableFile(const TableDef& def) {
