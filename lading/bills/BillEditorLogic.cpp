@@ -258,6 +258,7 @@ void BillEditorLogic::openBill(const QString& number, int lastSubNo, bool standi
         detail.open();
     }
     if (lastSubNo < 0) {
+        const db::Table::ReadBatch oneLook(detail);
         detail.last();
         lastSubNo = detail.isEmpty() ? 0 : static_cast<int>(detail.asInteger(kDeSubNo));
         detail.first();

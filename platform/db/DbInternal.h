@@ -108,6 +108,8 @@ struct FileHandle {
     QString path;
     sqlite3* h = nullptr;
     bool exclusive = false; // held against every other handle (holdExclusively)
+    int readBatches = 0;    // Table::ReadBatch objects living on the handle
+    bool looked = false;    // checkExternal() looked since the first of them began
     int busyMs = 0;         // how long it waits for other handles while shared
     quint64 generation = 1; // counts changes of the rows
     int dataVersion = -1;

@@ -137,6 +137,20 @@ public:
         Table& m_table;
         std::shared_ptr<detail::FileHandle> m_fh;
     };
+    // Reads of the cursor's file as of one moment while it lives: the file is locked once and
+    // looked at once for what other programs wrote (they wait to write meanwhile). For moving and
+    // reading only; nothing may be written through the file's handle while it lives.
+    class ReadBatch {
+    public:
+        explicit ReadBatch(Table& table);
+        ~ReadBatch();
+        ReadBatch(const ReadBatch&) = delete;
+        ReadBatch& operator=(const ReadBatch&) = delete;
+
+    private:
+        std::shared_ptr<detail::FileHandle> m_fh;
+        bool m_began = false;
+    };
     bool modified() const { return m_modified; }
 
     // While editing: the fields set since the edit began, in field order.

@@ -417,6 +417,23 @@ Table::WriteBatch::~WriteBatch() {
     }
 }
 
+Table::ReadBatch::ReadBatch(Table& table) {
+    table.requireOpen("read a batch of records");
+    m_fh = table.m_fh;
+    if (sqlite3_get_autocommit(m_fh->h)) {
+        Stmt(*m_fh, QStringLiteral("BEGIN")).step();
+        m_began = true;
+    }
+    if (m_fh->readBatches++ == 0) m_fh->looked = false;
+}
+
+Table::ReadBatch::~ReadBatch() {
+    if (--m_fh->readBatches == 0) m_fh->looked = false;
+    if (m_began && !sqlite3_get_autocommit(m_fh->h) &&
+        sqlite3_exec(m_fh->h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_fh->h, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 QStringList Table::editedFields() const {
     QStringList names;
     if (m_state != State::Edit && m_state != State::Insert) return names;

@@ -100,6 +100,7 @@ void FileHandle::readPassword() {
 }
 
 void FileHandle::checkExternal() {
+    if (readBatches > 0 && looked) return; // nobody else writes the file while it is read
     if (!versionStmt && sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &versionStmt, nullptr) != SQLITE_OK)
         fail(h, path, QStringLiteral("Reading"));
     int v = dataVersion;
@@ -107,6 +108,7 @@ void FileHandle::checkExternal() {
     sqlite3_reset(versionStmt);
     if (dataVersion != -1 && v != dataVersion) ++generation;
     dataVersion = v;
+    looked = readBatches > 0;
 }
 
 sqlite3_stmt* FileHandle::take(const QByteArray& sql) {

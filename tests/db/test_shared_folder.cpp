@@ -818,3 +818,33 @@ TEST_F(SharedFolderTest, AReadTransactionReadsAndRefusesToWrite) {
     theirs->post(); // the record kept from the refused save goes in now
     EXPECT_EQ(parts(conn)->recordCount(), 2);
 }
+
+// Reads in a batch see the file as of one moment, looked at once; the first look after the batch
+// sees what others wrote meanwhile.
+TEST_F(SharedFolderTest, AReadBatchSeesOneMomentAndTheNextLookSeesTheRest) {
+    auto mine = parts(conn);
+    for (const char* no : {"B", "D"})
+        addPart(*mine, QString::fromLatin1(no));
+    auto theirs = parts(other);
+    const auto at = [&] { return mine->asString(QStringLiteral("PaNo")).toStdString(); };
+    {
+        const Table::ReadBatch batch(*mine);
+        mine->last();
+        EXPECT_EQ(at(), "D");
+        EXPECT_EQ(kindOf([&] { addPart(*theirs, QStringLiteral("F")); }), DbError::Kind::InUse);
+        mine->first();
+        EXPECT_EQ(at(), "B");
+        EXPECT_EQ(mine->recordCount(), 2);
+    }
+    theirs->post(); // the record kept from the refused save goes in now
+    mine->last();
+    EXPECT_EQ(at(), "F");
+    EXPECT_EQ(mine->recordCount(), 3);
+    {
+        const Table::ReadBatch batch(*mine);
+        EXPECT_TRUE(mine->locate(QStringLiteral("PaNo"), QStringLiteral("B")));
+    }
+    addPart(*theirs, QStringLiteral("H")); // the file is let go when the batch ends
+    mine->last();
+    EXPECT_EQ(at(), "H");
+}
