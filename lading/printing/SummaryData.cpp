@@ -18,30 +18,27 @@ QString tableOf(const QString& file) {
 // The text fields of the report, as the bills' texts and the parties' names are copied into them.
 const char* const kTextFields[] = {"LaNo", "LaOrRef", "LaCoRef", "OrName", "CoName", "CaName"};
 
+// One condition or assignment per text field of the report: pattern with %1 the field and %2
+// its width.
+QString eachTextField(const QString& pattern, const QString& separator) {
+    QStringList parts;
+    for (const char* f : kTextFields) {
+        const QString field = QLatin1String(f);
+        parts << pattern.arg(field).arg(schema::textWidth(schema::kRptSummaryFile, field));
+    }
+    return parts.join(separator);
+}
+
 // Rows whose texts are not as a text field stores them: longer than the field, with trailing
 // blanks, or empty rather than no value. Rare: only other programs write such texts.
 QString textsNotFitted() {
-    QStringList any;
-    for (const char* f : kTextFields) {
-        const QString field = QLatin1String(f);
-        any << QStringLiteral("length(%1) > %2 OR %1 GLOB '* ' OR %1 = ''")
-                   .arg(field)
-                   .arg(schema::textWidth(schema::kRptSummaryFile, field));
-    }
-    return any.join(QStringLiteral(" OR "));
+    return eachTextField(QStringLiteral("length(%1) > %2 OR %1 GLOB '* ' OR %1 = ''"), QStringLiteral(" OR "));
 }
 
 // Those texts as a text field stores them: cut to its width in characters, without trailing
 // blanks, empty as no value.
 QString fitTexts() {
-    QStringList sets;
-    for (const char* f : kTextFields) {
-        const QString field = QLatin1String(f);
-        sets << QStringLiteral("%1 = NULLIF(rtrim(substr(%1, 1, %2), ' '), '')")
-                    .arg(field)
-                    .arg(schema::textWidth(schema::kRptSummaryFile, field));
-    }
-    return sets.join(QStringLiteral(", "));
+    return eachTextField(QStringLiteral("%1 = NULLIF(rtrim(substr(%1, 1, %2), ' '), '')"), QStringLiteral(", "));
 }
 
 // Dates not stored as a day written yyyy-MM-dd. Rare: only other programs write such dates.

@@ -32,6 +32,9 @@ DbError errorFor(int code, const QString& engine, const QString& path, const QSt
 [[noreturn]] void fail(sqlite3* h, const QString& path, const QString& what);
 
 // A prepared statement that always ends reset, so no statement keeps a file locked.
+// One SQL statement prepared (DbError naming the file when it cannot be, or when more follow).
+sqlite3_stmt* prepareOne(sqlite3* h, const QByteArray& sql, const QString& path);
+
 struct FileHandle;
 class Stmt {
 public:

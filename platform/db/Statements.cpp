@@ -77,16 +77,20 @@ void fail(sqlite3* h, const QString& path, const QString& what) {
              path, what);
 }
 
-Stmt::Stmt(sqlite3* h, const QString& sql, const QString& path) : m_h(h), m_path(path) {
-    const QByteArray utf8 = sql.toUtf8();
+sqlite3_stmt* prepareOne(sqlite3* h, const QByteArray& sql, const QString& path) {
+    sqlite3_stmt* s = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &m_s, &tail) != SQLITE_OK)
+    if (sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &s, &tail) != SQLITE_OK)
         fail(h, path, QStringLiteral("Preparing a statement"));
     if (tail && QByteArray(tail).trimmed().size() > 0) {
-        sqlite3_finalize(m_s);
+        sqlite3_finalize(s);
         throw DbError(QStringLiteral("Only one statement at a time may run on \"%1\".").arg(fileLabel(path)));
     }
+    return s;
 }
+
+Stmt::Stmt(sqlite3* h, const QString& sql, const QString& path)
+    : m_h(h), m_path(path), m_s(prepareOne(h, sql.toUtf8(), path)) {}
 
 Stmt::Stmt(FileHandle& fh, const QString& sql) : m_h(fh.h), m_path(fh.path), m_s(fh.take(sql.toUtf8())), m_owner(&fh) {}
 

@@ -342,12 +342,7 @@ void Table::takeKeptRows() {
             }
         }
         m_listBase = m_kept->base;
-        m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
-        m_posOf.clear();
-        m_posOfValid = false;
-        m_listValid = true;
-        m_listGeneration = m_fh->generation;
-        ++m_listStamp;
+        listTaken();
         if (same && m_kept->windowStart >= 0) {
             m_win = std::move(m_kept->window);
             m_winFilled = std::move(m_kept->windowFilled);
@@ -398,6 +393,16 @@ bool Table::isEmpty() {
     return !any;
 }
 
+// The row ids now in m_rowids (from m_listBase on) are the list of the current order.
+void Table::listTaken() {
+    m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
+    m_posOf.clear();
+    m_posOfValid = false;
+    m_listValid = true;
+    m_listGeneration = m_fh->generation;
+    ++m_listStamp;
+}
+
 void Table::buildList() {
     Stmt s(*m_fh, selectRowids(QStringLiteral("rowid")) + orderBy());
     bindFilter(s.get());
@@ -405,12 +410,7 @@ void Table::buildList() {
     m_listBase = 0;
     while (s.step())
         m_rowids.push_back(sqlite3_column_int64(s.get(), 0));
-    m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
-    m_posOf.clear();
-    m_posOfValid = false;
-    m_listValid = true;
-    m_listGeneration = m_fh->generation;
-    ++m_listStamp;
+    listTaken();
 }
 
 void Table::buildTail() {
@@ -443,12 +443,7 @@ void Table::buildTail() {
     std::reverse(tail.begin(), tail.end());
     m_rowids = std::move(tail);
     m_listBase = static_cast<int>(total - static_cast<qint64>(m_rowids.size()));
-    m_rowidsAscending = std::is_sorted(m_rowids.begin(), m_rowids.end());
-    m_posOf.clear();
-    m_posOfValid = false;
-    m_listValid = true;
-    m_listGeneration = m_fh->generation;
-    ++m_listStamp;
+    listTaken();
 }
 
 qint64 Table::currentRowid() const {

@@ -220,6 +220,7 @@ private:
     bool listHolds(int pos) const { return listCurrent() && pos >= m_listBase && pos < listTotal(); }
     void ensureList(); // every position
     void buildList();
+    void listTaken();
     void buildTail(); // the count, and the row ids of the last rows only
     void standOnFirst(); // first() without the list
     QString selectRowids(const QString& what) const; // SELECT what FROM the table WHERE the filter

@@ -113,15 +113,7 @@ void FileHandle::checkExternal() {
 
 sqlite3_stmt* FileHandle::take(const QByteArray& sql) {
     if (sqlite3_stmt* s = keptStatements.take(sql)) return s;
-    sqlite3_stmt* s = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &s, &tail) != SQLITE_OK)
-        fail(h, path, QStringLiteral("Preparing a statement"));
-    if (tail && QByteArray(tail).trimmed().size() > 0) {
-        sqlite3_finalize(s);
-        throw DbError(QStringLiteral("Only one statement at a time may run on \"%1\".").arg(fileLabel(path)));
-    }
-    return s;
+    return prepareOne(h, sql, path);
 }
 
 void FileHandle::give(sqlite3_stmt* s) {
